@@ -38,6 +38,8 @@ char32_t Cp1252ToCodePoint(unsigned char c) {
 
 char CodePointToCp1252(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp < 0x100)) return char(cp);
+    // The five bytes Windows-1252 leaves unused map to themselves.
+    if (cp >= 0x80 && cp < 0xA0 && kHigh[cp - 0x80] == 0) return char(cp);
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] == cp) return char(0x80 + i);
     return '?';

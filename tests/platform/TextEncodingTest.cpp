@@ -13,7 +13,9 @@ TEST(TextEncoding, RoundTripsAndReplacements) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(plat::Utf8ToCp1252(c.utf8), c.cp1252);
-        if (c.cp1252 != "?") EXPECT_EQ(plat::Cp1252ToUtf8(c.cp1252), c.utf8);
+        if (c.cp1252 != "?") {
+            EXPECT_EQ(plat::Cp1252ToUtf8(c.cp1252), c.utf8);
+        }
     }
 }
 
