@@ -194,6 +194,10 @@ TEST_F(MusicPlayerTest, MissingAndDamagedMusicFailClearly) {
         EXPECT_FALSE(music.LoadMusic(5, c.path)) << c.path;
         EXPECT_NE(music.GetLastError().find(c.errorPart), std::string::npos) << music.GetLastError();
     }
+    // -1 is the id of music that failed to load: it never plays.
+    EXPECT_FALSE(music.LoadMusic(-1, "music/song.ogg"));
+    music.FadeInMusic(-1);
+    EXPECT_FALSE(music.IsMusicPlaying(-1));
     // Unknown ids do nothing.
     music.PlayMusic(5);
     music.FadeInMusic(5);
