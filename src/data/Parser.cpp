@@ -15,18 +15,6 @@ std::function<void(const std::string&)> gErrorHandler;
 
 const std::string kEmpty;
 
-void ReportParseError(const std::string& message) {
-    std::function<void(const std::string&)> handler;
-    {
-        std::lock_guard lock(gErrorHandlerMutex);
-        handler = gErrorHandler;
-    }
-    if (handler)
-        handler(message);
-    else
-        std::fprintf(stderr, "%s\n", message.c_str());
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c) {
@@ -37,6 +25,18 @@ int HexValue(char c) {
 }
 
 } // namespace
+
+void ReportDataError(const std::string& message) {
+    std::function<void(const std::string&)> handler;
+    {
+        std::lock_guard lock(gErrorHandlerMutex);
+        handler = gErrorHandler;
+    }
+    if (handler)
+        handler(message);
+    else
+        std::fprintf(stderr, "%s\n", message.c_str());
+}
 
 void SetParseErrorHandler(std::function<void(const std::string&)> handler) {
     std::lock_guard lock(gErrorHandlerMutex);
@@ -94,7 +94,7 @@ ParseResult Parser::ReadAll(plat::XmlReader& reader) {
     std::string message = reader.GetErrorText();
     if (reader.GetLineNumber() > 0) message += " on Line " + std::to_string(reader.GetLineNumber());
     if (!reader.GetFileName().empty()) message += " in File '" + reader.GetFileName() + "'";
-    ReportParseError(message);
+    ReportDataError(message);
     return ParseResult::Failed;
 }
 

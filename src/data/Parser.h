@@ -63,6 +63,8 @@ protected:
 // Where parse errors go (the application's error box); by default stderr.
 // Called on the thread that reads the file.
 void SetParseErrorHandler(std::function<void(const std::string&)> handler);
+// Shows a data-file error through that handler.
+void ReportDataError(const std::string& message);
 
 // Optional '-', decimal digits, "0x" hexadecimal after a leading 0; a '.'
 // ends the number; anything else gives 0. Overlong numbers wrap to 32 bits.
