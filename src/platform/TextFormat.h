@@ -20,6 +20,7 @@ class FormatArg {
 public:
     enum class Kind { Integer, Double, Text };
     FormatArg(int value) : mKind(Kind::Integer), mInteger(value) {}
+    FormatArg(long value) : mKind(Kind::Integer), mInteger(value) {}
     FormatArg(long long value) : mKind(Kind::Integer), mInteger(value) {}
     FormatArg(double value) : mKind(Kind::Double), mDouble(value) {}
     FormatArg(std::string value) : mKind(Kind::Text), mText(std::move(value)) {}

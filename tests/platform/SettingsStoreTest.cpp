@@ -246,6 +246,19 @@ TEST_F(SettingsStoreTest, HandWrittenFileWithBlankLinesAndCrLfReads) {
     EXPECT_EQ(s, "Ann B");
 }
 
+TEST_F(SettingsStoreTest, UserStoreLivesUnderTheConfigFolder) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", mTemp.Path().c_str(), 1);
+    SettingsStore& user = SettingsStore::User();
+    if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(&user, &SettingsStore::User());
+    EXPECT_EQ(user.FilePath(), Path());
+    EXPECT_TRUE(user.WriteInteger(kApp, "InProgress", 1));
+    EXPECT_TRUE(fs::is_regular_file(Path()));
+}
+
 TEST_F(SettingsStoreTest, ReadsAndWritesFromTwoThreads) {
     SettingsStore store(Path());
     ASSERT_TRUE(store.WriteInteger(kApp, "ScreenSaverProfile", 3));

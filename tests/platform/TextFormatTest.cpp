@@ -51,6 +51,7 @@ TEST(FormatTemplate, OtherFamiliesAndSeveralArguments) {
     EXPECT_EQ(FormatTemplate("%5s|", {"ab"}), "   ab|");
     EXPECT_EQ(FormatTemplate("%05s|", {"ab"}), "   ab|"); // '0' is undefined for %s: dropped
     EXPECT_EQ(FormatTemplate("%d", {}), "%d");
+    EXPECT_EQ(FormatTemplate("%d bytes", {int64_t(5000000000)}), "5000000000 bytes");
 }
 
 TEST(FormatTemplate, ScriptFormConvertsTheArgument) {
