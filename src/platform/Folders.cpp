@@ -45,8 +45,10 @@ std::string UserDirsEntry(const std::string& file, const std::string& name) {
             else value += line[j];
         }
         if (!closed) continue;
-        if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
-            value = HomeFolder() + value.substr(5);
+        if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/')) {
+            std::string home = HomeFolder();
+            value = home.empty() ? std::string() : home + value.substr(5);
+        }
         if (!value.empty() && value[0] == '/') found = value;
     }
     while (found.size() > 1 && found.back() == '/') found.pop_back();
@@ -96,23 +98,34 @@ std::string HomeFolder() {
     return std::string();
 }
 
+namespace {
+
+// A folder below the home folder; empty (never "/" + tail) without a home.
+std::string UnderHome(const char* tail) {
+    std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + tail;
+}
+
+} // namespace
+
 std::string ConfigFolder() {
     std::string v = AbsoluteEnv("XDG_CONFIG_HOME");
-    return v.empty() ? HomeFolder() + "/.config" : v;
+    return v.empty() ? UnderHome("/.config") : v;
 }
 
 std::string DataHomeFolder() {
     std::string v = AbsoluteEnv("XDG_DATA_HOME");
-    return v.empty() ? HomeFolder() + "/.local/share" : v;
+    return v.empty() ? UnderHome("/.local/share") : v;
 }
 
 std::string DesktopFolder() {
     std::string v = AbsoluteEnv("XDG_DESKTOP_DIR");
     if (!v.empty()) return v;
-    v = UserDirsEntry(ConfigFolder() + "/user-dirs.dirs", "XDG_DESKTOP_DIR");
+    std::string config = ConfigFolder();
+    if (!config.empty()) v = UserDirsEntry(config + "/user-dirs.dirs", "XDG_DESKTOP_DIR");
     if (!v.empty()) return v;
-    std::string fallback = HomeFolder() + "/Desktop";
-    return IsFolder(fallback) ? fallback : std::string();
+    std::string fallback = UnderHome("/Desktop");
+    return !fallback.empty() && IsFolder(fallback) ? fallback : std::string();
 }
 
 std::string RuntimeFolder() {

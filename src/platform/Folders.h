@@ -1,7 +1,8 @@
 #pragma once
 // The user's folders and the folder helpers. XDG variables that hold a
 // relative path are ignored, as the XDG rules say. Folder paths come back
-// without a trailing "/", except GetDataFolder.
+// without a trailing "/", except GetDataFolder; a folder under the home
+// folder is empty when no home folder is known.
 #include <string>
 
 namespace plat {

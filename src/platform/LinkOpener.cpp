@@ -1,5 +1,6 @@
 #include "platform/LinkOpener.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,8 +70,21 @@ bool OpenLink(const std::string& target, pid_t* childOut) {
     std::string arg = LinkArgument(target);
     char program[] = "xdg-open";
     char* argv[] = {program, arg.data(), nullptr};
+    // The opener starts with no blocked signals and SIGPIPE at its default,
+    // whatever this process has set for itself.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
+    int failed = posix_spawnp(&pid, program, nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    if (failed != 0) return false;
     if (childOut) *childOut = pid;
 
     Reapers& r = GetReapers();

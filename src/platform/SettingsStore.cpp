@@ -316,7 +316,11 @@ const Value* SettingsStore::Impl::Find(const std::string& key, const std::string
 }
 
 SettingsStore& SettingsStore::User() {
-    static SettingsStore* user = new SettingsStore(ConfigFolder() + "/Tevrin/Tessaline/settings");
+    // Without a config folder the path stays empty and every write fails.
+    static SettingsStore* user = new SettingsStore([] {
+        std::string config = ConfigFolder();
+        return config.empty() ? std::string() : config + "/Tevrin/Tessaline/settings";
+    }());
     return *user;
 }
 

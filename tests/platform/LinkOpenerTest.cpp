@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,8 @@ protected:
         std::ofstream(script) << "#!/bin/sh\n"
                                  "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
                               << Record() << "'; done\n"
+                                 "grep -E '^Sig(Blk|Ign)' /proc/$$/status >> '"
+                              << Record() << "'\n"
                                  "echo end >> '"
                               << Record() << "'\n";
         chmod(script.c_str(), 0755);
@@ -57,7 +60,9 @@ TEST_F(LinkOpenerTest, UrlIsOneArgumentEvenWithShellCharacters) {
     pid_t pid = 0;
     ASSERT_TRUE(OpenLink(url, &pid));
     EXPECT_GT(pid, 0);
-    EXPECT_EQ(Recorded(), url + "\nend\n");
+    std::string recorded = Recorded();
+    EXPECT_EQ(recorded.substr(0, url.size() + 1), url + "\n");
+    EXPECT_EQ(recorded.substr(recorded.size() - 4), "end\n");
     EXPECT_FALSE(std::filesystem::exists(mTemp / "pwned"));
     // Reaped already: no zombie is left to wait for.
     EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);
@@ -66,7 +71,28 @@ TEST_F(LinkOpenerTest, UrlIsOneArgumentEvenWithShellCharacters) {
 
 TEST_F(LinkOpenerTest, FilePathsBecomeFileUrls) {
     ASSERT_TRUE(OpenLink(mTemp / "_dump/image list.html"));
-    EXPECT_EQ(Recorded(), "file://" + mTemp.Path() + "/_dump/image%20list.html\nend\n");
+    std::string expected = "file://" + mTemp.Path() + "/_dump/image%20list.html\n";
+    EXPECT_EQ(Recorded().substr(0, expected.size()), expected);
+}
+
+TEST_F(LinkOpenerTest, OpenerDoesNotInheritBlockedOrIgnoredSignals) {
+    sigset_t block, old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &block, &old);
+    auto oldPipe = signal(SIGPIPE, SIG_IGN);
+    ASSERT_TRUE(OpenLink("http://example.test/"));
+    std::string recorded = Recorded();
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    signal(SIGPIPE, oldPipe);
+
+    auto mask = [&](const std::string& field) {
+        size_t at = recorded.find(field + ":");
+        EXPECT_NE(at, std::string::npos) << recorded;
+        return at == std::string::npos ? ~0ull : std::stoull(recorded.substr(at + field.size() + 1), nullptr, 16);
+    };
+    EXPECT_EQ(mask("SigBlk"), 0u);
+    EXPECT_EQ(mask("SigIgn") & (1ull << (SIGPIPE - 1)), 0u);
 }
 
 TEST_F(LinkOpenerTest, MissingOpenerFails) {
