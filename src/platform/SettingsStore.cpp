@@ -166,7 +166,8 @@ bool Parse(const std::string& text, Tree& tree, std::string& error) {
                 size_t e = inner.find('\\', s);
                 if (e == std::string::npos) e = inner.size();
                 std::string part;
-                if (e == s || !Unescape(inner.substr(s, e - s), part)) return fail("bad key name");
+                if (e == s || !Unescape(inner.substr(s, e - s), part) || part.find_first_of("\\/") != std::string::npos)
+                    return fail("bad key name");
                 parts.push_back(part);
                 s = e + 1;
             }
@@ -184,8 +185,7 @@ bool Parse(const std::string& text, Tree& tree, std::string& error) {
         std::string data = line.substr(eq + 1);
         if (data.compare(0, 4, "int:") == 0) {
             v.type = Value::Type::Integer;
-            if (data.compare(4, 2, "0x") == 0 || data.compare(4, 3, "-0x") == 0 || data.compare(4, 3, "+0x") == 0 ||
-                !StringToInt(data.substr(4), v.integer))
+            if (data.find_first_of("xX", 4) != std::string::npos || !StringToInt(data.substr(4), v.integer))
                 return fail("bad integer");
         } else if (data.compare(0, 5, "text:") == 0) {
             v.type = Value::Type::Text;

@@ -205,6 +205,8 @@ TEST_F(SettingsStoreTest, DamagedFilesAreKeptAsideAndTheStoreStartsEmpty) {
         "SettingsStore 1\n[SOFTWARE]\nX=bytes:abc\nEnd\n",
         "SettingsStore 1\n[SOFTWARE]\nX=float:1.5\nEnd\n",
         "SettingsStore 1\n[a\\\\b]\nEnd\n",
+        "SettingsStore 1\n[a%5Cb]\nEnd\n",
+        "SettingsStore 1\n[SOFTWARE]\nX=int:0x10\nEnd\n",
         std::string("\x00\x01\x02", 3),
     };
     for (size_t i = 0; i < std::size(damaged); ++i) {
