@@ -31,7 +31,9 @@ protected:
         std::ofstream(script) << "#!/bin/sh\n"
                                  "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
                               << Record() << "'; done\n"
-                                 "grep -E '^Sig(Blk|Ign)' /proc/$$/status >> '"
+                                 // Builtins only: the shell's own mask, read while no child runs.
+                                 "while IFS= read -r l; do case $l in SigBlk*|SigIgn*) echo \"$l\";; esac; "
+                                 "done < /proc/$$/status >> '"
                               << Record() << "'\n"
                                  "echo end >> '"
                               << Record() << "'\n";
