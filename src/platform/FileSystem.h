@@ -27,9 +27,9 @@ public:
     virtual bool Eof() const = 0;
 };
 
-// Sets the folder that game-relative paths resolve against (default: the
-// current working folder when the layer is first used). False, and nothing
-// changed, while files of the old folder are still open.
+// Sets the folder that game-relative paths resolve against (default, and for
+// an empty name: the working folder, whichever it is at each open). False,
+// and nothing changed, while files of the old folder are still open.
 bool SetGameFolder(const std::string& folder);
 // The folder set by SetGameFolder, or empty for the working folder.
 std::string GetGameFolder();
