@@ -1,7 +1,11 @@
 #include "platform/FileSystem.h"
 
 #include <physfs.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <cstdio>
@@ -14,7 +18,7 @@ namespace {
 // Guards the PhysFS state and the fields below.
 std::mutex gFsMutex;
 std::string gGameFolder;    // as set; empty = the working folder
-std::string gMountedFolder; // the folder mounted now; empty = none
+std::string gMountedFolder; // the folder mounted now ("." follows the working folder); empty = none
 bool gInitialised = false;
 // Files open through PhysFS; PhysFS must not be shut down under them.
 std::atomic<int> gOpenPakFiles{0};
@@ -35,7 +39,7 @@ bool EnsureInit() {
         gInitialised = true;
     }
     if (gMountedFolder.empty()) {
-        std::string folder = ResolvedGameFolder();
+        std::string folder = gGameFolder.empty() ? std::string(".") : gGameFolder;
         // Appended: paks mounted before or after stay ahead of the folder.
         if (PHYSFS_mount(folder.c_str(), "/", 1)) gMountedFolder = folder;
     }
@@ -226,6 +230,34 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     std::vector<uint8_t> bytes;
     bool ok = ReadWholeFile(path, bytes);
     out.assign(bytes.begin(), bytes.end());
+    return ok;
+}
+
+bool WriteFileReplacing(const std::string& path, const void* data, size_t size) {
+    std::filesystem::path target(path);
+    if (target.filename().empty()) return false;
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = fchmod(fd, 0644) == 0;
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    while (ok && left > 0) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
     return ok;
 }
 

@@ -27,9 +27,9 @@ public:
     virtual bool Eof() const = 0;
 };
 
-// Sets the folder that game-relative paths resolve against (default: the
-// current working folder when the layer is first used). False, and nothing
-// changed, while files of the old folder are still open.
+// Sets the folder that game-relative paths resolve against (default, and for
+// an empty name: the working folder, whichever it is at each open). False,
+// and nothing changed, while files of the old folder are still open.
 bool SetGameFolder(const std::string& folder);
 // The folder set by SetGameFolder, or empty for the working folder.
 std::string GetGameFolder();
@@ -64,5 +64,11 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
 bool ReadWholeFile(const std::string& path, std::string& out);
 // Reads an open file from its start to its end.
 bool ReadWholeFile(File& file, std::vector<uint8_t>& out);
+
+// Writes a file by absolute (or working-folder relative) path: the bytes go to
+// a new temporary file in the same folder, which is flushed to disk and then
+// renamed over the path (a link at the path is replaced, never followed).
+// False, with the old file untouched and no temporary file left, on failure.
+bool WriteFileReplacing(const std::string& path, const void* data, size_t size);
 
 } // namespace plat
