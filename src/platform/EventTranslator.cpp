@@ -119,6 +119,7 @@ void EventTranslator::Translate(const SDL_Event& e, std::vector<Message>& out) {
             Emit(m, out);
             break;
         case SDL_WINDOWEVENT_MOVED:
+            // The client area's position; the queue makes it the frame's.
             m.kind = MessageKind::Move;
             m.x = e.window.data1;
             m.y = e.window.data2;

@@ -58,6 +58,15 @@ void MessageQueue::Pump() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) mTranslator.Translate(e, mScratch);
     }
+    // SDL tells where the client area went; the message carries the frame's corner.
+    if (mWindow)
+        for (Message& m : mScratch)
+            if (m.kind == MessageKind::Move) {
+                int left, top, right, bottom;
+                mWindow->GetFrame(left, top, right, bottom);
+                m.x -= left;
+                m.y -= top;
+            }
     {
         std::lock_guard<std::mutex> g(mPostLock);
         mScratch.insert(mScratch.end(), mPosted.begin(), mPosted.end());
