@@ -86,10 +86,13 @@ void Window::GetClientSize(int& width, int& height) const {
 }
 
 ScreenArea Window::GetWorkArea() const {
+    // Asked before any window exists too (the start-up size check).
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return ScreenArea{};
     int display = mWindow ? SDL_GetWindowDisplayIndex(mWindow) : 0;
     if (display < 0) display = 0;
     SDL_Rect r{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(display, &r) != 0) SDL_GetDisplayBounds(display, &r);
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0) r = SDL_Rect{0, 0, 0, 0};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ScreenArea{r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
@@ -152,6 +155,13 @@ bool Window::GetPointer(int& x, int& y) const {
     x = gx - cx;
     y = gy - cy;
     return SDL_GetMouseFocus() == mWindow;
+}
+
+void Window::AllowScreenSaver(bool allow) {
+    if (allow)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
 }
 
 } // namespace plat

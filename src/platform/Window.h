@@ -48,7 +48,7 @@ public:
     // Frame widths around the client area; all 0 when unknown.
     void GetFrame(int& left, int& top, int& right, int& bottom) const;
     // Usable area (screen less panels) of the display the window is on, or of
-    // the first display before the window exists.
+    // the first display before the window exists; all 0 without a display.
     ScreenArea GetWorkArea() const;
 
     // Shows the window; with activate it is raised and given the focus.
@@ -71,6 +71,10 @@ public:
     // The pointer position relative to the client area; true when the pointer
     // is over this window.
     bool GetPointer(int& x, int& y) const;
+
+    // Whether the system screensaver may start while the program runs (SDL
+    // keeps it off from the start of video on).
+    static void AllowScreenSaver(bool allow);
 
 private:
     SDL_Window* mWindow = nullptr;

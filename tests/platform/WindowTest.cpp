@@ -37,6 +37,12 @@ TEST(Window, CreatedHiddenThenShownAndPlaced) {
     EXPECT_TRUE(window.IsFullScreen());
     EXPECT_TRUE(window.SetFullScreen(false));
     EXPECT_FALSE(window.IsFullScreen());
+
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    plat::Window::AllowScreenSaver(true);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    plat::Window::AllowScreenSaver(false);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
 }
 
 TEST(Window, IconNeedsAWholeImage) {
@@ -56,6 +62,11 @@ TEST(Window, RecreatingAndDestroyingBalancesSdl) {
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
     {
         plat::Window window;
+        // The work area is known before the window is made (dummy: 1024 x 768).
+        plat::ScreenArea area = window.GetWorkArea();
+        EXPECT_EQ(area.right - area.left, 1024);
+        EXPECT_EQ(area.bottom - area.top, 768);
+        EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
         ASSERT_TRUE(window.Create("One", 100, 100, false));
         uint32_t first = window.GetId();
         ASSERT_TRUE(window.Create("Two", 100, 100, true));
