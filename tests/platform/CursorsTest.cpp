@@ -168,3 +168,22 @@ TEST(Cursors, ImageThatCannotBeMadeKeepsTheShape) {
 }
 
 } // namespace
+
+namespace {
+
+// SDL's own cursors on the dummy driver, which can make none: nothing breaks,
+// the image is refused, and SDL's video is given back.
+TEST(Cursors, SdlWithoutCursorSupport) {
+    {
+        plat::Cursors cursors;
+        EXPECT_TRUE(SDL_WasInit(SDL_INIT_VIDEO));
+        for (int kind = -1; kind <= 13; ++kind) cursors.SetShape(plat::Cursors::ShapeForKind(kind));
+        uint32_t pixels[4] = {0xFFFFFFFF, 0x80808080, 0, 0xFF000000};
+        EXPECT_FALSE(cursors.SetImage(pixels, pixels, 2, 2));
+        cursors.ForgetImage(pixels);
+        EXPECT_TRUE(cursors.IsVisible());  // kind 13: the arrow, as SDL's default pointer
+    }
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+}
+
+} // namespace
