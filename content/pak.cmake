@@ -1,0 +1,20 @@
+# Zips the game folder's content folders into main.pak, written beside them
+# under a temporary name and renamed into place.
+set(dirs)
+foreach(d properties fonts images sounds music)
+  if(IS_DIRECTORY ${GAME}/${d})
+    list(APPEND dirs ${d})
+  endif()
+endforeach()
+if(NOT dirs)
+  message(FATAL_ERROR "Nothing to pack in ${GAME}")
+endif()
+file(REMOVE ${GAME}/main.pak.tmp)
+execute_process(COMMAND ${ZIP} -q -r -X ${GAME}/main.pak.tmp ${dirs} -x "*.tmp"
+  WORKING_DIRECTORY ${GAME} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  file(REMOVE ${GAME}/main.pak.tmp)
+  message(FATAL_ERROR "zip failed (${rc})")
+endif()
+file(RENAME ${GAME}/main.pak.tmp ${GAME}/main.pak)
+message(STATUS "Packed ${dirs} into ${GAME}/main.pak")
