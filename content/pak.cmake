@@ -1,5 +1,8 @@
-# Zips the game folder's content folders into main.pak, written beside them
+# Zips the game folder's content folders into main.pak (or OUT), written
 # under a temporary name and renamed into place.
+if(NOT OUT)
+  set(OUT ${GAME}/main.pak)
+endif()
 set(dirs)
 foreach(d properties fonts images sounds music)
   if(IS_DIRECTORY ${GAME}/${d})
@@ -9,12 +12,12 @@ endforeach()
 if(NOT dirs)
   message(FATAL_ERROR "Nothing to pack in ${GAME}")
 endif()
-file(REMOVE ${GAME}/main.pak.tmp)
-execute_process(COMMAND ${ZIP} -q -r -X ${GAME}/main.pak.tmp ${dirs} -x "*.tmp"
+file(REMOVE ${OUT}.tmp)
+execute_process(COMMAND ${ZIP} -q -r -X ${OUT}.tmp ${dirs} -x "*.tmp"
   WORKING_DIRECTORY ${GAME} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  file(REMOVE ${GAME}/main.pak.tmp)
+  file(REMOVE ${OUT}.tmp)
   message(FATAL_ERROR "zip failed (${rc})")
 endif()
-file(RENAME ${GAME}/main.pak.tmp ${GAME}/main.pak)
-message(STATUS "Packed ${dirs} into ${GAME}/main.pak")
+file(RENAME ${OUT}.tmp ${OUT})
+message(STATUS "Packed ${dirs} into ${OUT}")
