@@ -53,9 +53,16 @@ const char* LabelOf(int answer) {
     return "?";
 }
 
+// UTF-8 for SDL and the terminal, with the game's CR LF line ends as LF.
+std::string ToUtf8Lines(const std::string& text) {
+    std::string out = Cp1252ToUtf8(text);
+    for (size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at)) out.erase(at, 1);
+    return out;
+}
+
 int WriteToStderr(const std::string& text, const std::string& caption, unsigned flags) {
     int answer = DefaultMessageBoxAnswer(flags);
-    std::fprintf(stderr, "%s: %s [%s]\n", Cp1252ToUtf8(caption).c_str(), Cp1252ToUtf8(text).c_str(),
+    std::fprintf(stderr, "%s: %s [%s]\n", ToUtf8Lines(caption).c_str(), ToUtf8Lines(text).c_str(),
                  LabelOf(answer));
     std::fflush(stderr);
     return answer;
@@ -80,8 +87,8 @@ int ShowWithSdl(const std::string& text, const std::string& caption, unsigned fl
     case kBoxIconInformation: boxFlags |= SDL_MESSAGEBOX_INFORMATION; break;
     default: break;
     }
-    std::string utf8Text = Cp1252ToUtf8(text);
-    std::string utf8Caption = Cp1252ToUtf8(caption);
+    std::string utf8Text = ToUtf8Lines(text);
+    std::string utf8Caption = ToUtf8Lines(caption);
     SDL_MessageBoxData box{};
     box.flags = boxFlags;
     box.window = owner ? owner->GetSdlWindow() : nullptr;

@@ -38,11 +38,13 @@ TEST(MessageBox, HeadlessGoesToStderrWithTheDefault) {
 
     // From the loading thread too, answered at once.
     testing::internal::CaptureStderr();
-    std::thread loader([&] { answer = plat::ShowMessageBox("Save?", "Q", plat::kBoxYesNo | plat::kBoxDefaultButton2); });
+    std::thread loader([&] {
+        answer = plat::ShowMessageBox("Save?\r\nNow.", "Q", plat::kBoxYesNo | plat::kBoxDefaultButton2);
+    });
     loader.join();
     written = testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer, plat::kAnswerNo);
-    EXPECT_EQ(written, "Q: Save? [No]\n");
+    EXPECT_EQ(written, "Q: Save?\nNow. [No]\n");
 }
 
 // Sets an environment variable for one scope.
