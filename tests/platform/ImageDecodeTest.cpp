@@ -57,24 +57,24 @@ std::vector<uint8_t> Jpeg(const ImageData& img, int quality) {
 std::vector<Fixture> PngFixtures() {
     std::vector<Fixture> out;
     {   // Palette with partly transparent entries.
-        PngSpec s{4, 2, PNG_COLOR_TYPE_PALETTE, 8, false, {0, 1, 2, 1, 2, 2, 0, 0}, {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}, {0, 128}};
+        PngRecipe s{4, 2, PNG_COLOR_TYPE_PALETTE, 8, false, {0, 1, 2, 1, 2, 2, 0, 0}, {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}, {0, 128}};
         out.push_back({"png palette + tRNS", MakePng(s),
                        FromPixels(4, 2, {Argb(0, 10, 20, 30), Argb(128, 40, 50, 60), Argb(255, 70, 80, 90), Argb(128, 40, 50, 60),
                                          Argb(255, 70, 80, 90), Argb(255, 70, 80, 90), Argb(0, 10, 20, 30), Argb(0, 10, 20, 30)})});
     }
     {
-        PngSpec s{3, 2, PNG_COLOR_TYPE_GRAY, 8, false, {0, 100, 255, 7, 8, 9}, {}, {}};
+        PngRecipe s{3, 2, PNG_COLOR_TYPE_GRAY, 8, false, {0, 100, 255, 7, 8, 9}, {}, {}};
         out.push_back({"png grey 8", MakePng(s),
                        FromPixels(3, 2, {Argb(255, 0, 0, 0), Argb(255, 100, 100, 100), Argb(255, 255, 255, 255),
                                          Argb(255, 7, 7, 7), Argb(255, 8, 8, 8), Argb(255, 9, 9, 9)})});
     }
     {
-        PngSpec s{2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, {0x80, 0xff, 0x40, 0x01, 0xff, 0x00, 0x00, 0x00}, {}, {}};
+        PngRecipe s{2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, {0x80, 0xff, 0x40, 0x01, 0xff, 0x00, 0x00, 0x00}, {}, {}};
         out.push_back({"png grey + alpha 16", MakePng(s), FromPixels(2, 1, {Argb(0x40, 0x80, 0x80, 0x80), Argb(0, 0xff, 0xff, 0xff)})});
     }
     {
         ImageData img = Pattern(9, 9, false);
-        PngSpec s{9, 9, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, {}};
+        PngRecipe s{9, 9, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, {}};
         for (uint32_t p : img.pixels) s.rows.insert(s.rows.end(), {uint8_t(R(p)), uint8_t(G(p)), uint8_t(B(p))});
         out.push_back({"png rgb interlaced", MakePng(s), img});
     }

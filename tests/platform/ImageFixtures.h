@@ -144,7 +144,7 @@ inline std::vector<uint8_t> MakeBmp(const plat::ImageData& img, int bits, bool t
 }
 
 // A PNG of any colour type from packed rows (big-endian 16-bit samples).
-struct PngSpec {
+struct PngRecipe {
     int width = 0, height = 0, colorType = 0, depth = 8;
     bool interlace = false;
     std::vector<uint8_t> rows;
@@ -152,7 +152,7 @@ struct PngSpec {
     std::vector<uint8_t> trns;
 };
 
-inline std::vector<uint8_t> MakePng(const PngSpec& spec) {
+inline std::vector<uint8_t> MakePng(const PngRecipe& recipe) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -164,16 +164,16 @@ inline std::vector<uint8_t> MakePng(const PngSpec& spec) {
             v->insert(v->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.depth, spec.colorType,
-                 spec.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, png_uint_32(recipe.width), png_uint_32(recipe.height), recipe.depth, recipe.colorType,
+                 recipe.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.trns.empty()) png_set_tRNS(png, info, spec.trns.data(), int(spec.trns.size()), nullptr);
+    if (!recipe.palette.empty()) png_set_PLTE(png, info, recipe.palette.data(), int(recipe.palette.size()));
+    if (!recipe.trns.empty()) png_set_tRNS(png, info, recipe.trns.data(), int(recipe.trns.size()), nullptr);
     png_write_info(png, info);
-    size_t rowBytes = spec.rows.size() / size_t(spec.height);
+    size_t rowBytes = recipe.rows.size() / size_t(recipe.height);
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y)
-        rows.push_back(const_cast<png_bytep>(spec.rows.data() + size_t(y) * rowBytes));
+    for (int y = 0; y < recipe.height; ++y)
+        rows.push_back(const_cast<png_bytep>(recipe.rows.data() + size_t(y) * rowBytes));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
