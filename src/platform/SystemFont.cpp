@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -27,6 +28,15 @@ FT_Library gLibrary = nullptr;
 using FontKey = std::tuple<std::string, int, bool, bool>;
 std::map<FontKey, std::weak_ptr<const SystemFont>> gOpenFonts;
 std::set<std::string> gLoggedFallbacks;
+
+// Fonts keep no FreeType or fontconfig objects, so both close at exit.
+void CloseFontLibraries() {
+    std::lock_guard lock(gFontMutex);
+    if (!gLibrary) return;
+    FcFini();
+    FT_Done_FreeType(gLibrary);
+    gLibrary = nullptr;
+}
 
 std::string Lower(std::string s) {
     for (char& c : s)
@@ -132,6 +142,7 @@ std::shared_ptr<const SystemFont> SystemFont::Open(const std::string& family, in
             return nullptr;
         }
         FcInit();
+        std::atexit(CloseFontLibraries);
     }
 
     FaceMatch match;
