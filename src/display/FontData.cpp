@@ -5,6 +5,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/ImageFile.h"
+#include "platform/StringUtil.h"
 
 using plat::DataElement;
 using plat::ListDataElement;
@@ -78,7 +79,7 @@ bool FontData::Error(const std::string& message) {
 
 bool FontData::LookupLayer(const DataElement* param, FontLayer** out) {
     if (param->mIsList) return false;
-    auto it = mLayerMap.find(StringToUpper(Word(param)));
+    auto it = mLayerMap.find(plat::StringToUpper(Word(param)));
     if (it == mLayerMap.end()) {
         Error("Undefined Layer");
         return false;
@@ -100,14 +101,14 @@ bool FontData::LoadLayerImage(FontLayer* layer, const std::string& fileText, con
 FontLayer* FontData::AddLayer(const std::string& name, std::unique_ptr<FontLayer> layer) {
     FontLayer* raw = layer.get();
     mLayerList.push_back(std::move(layer));
-    std::string key = StringToUpper(name);
+    std::string key = plat::StringToUpper(name);
     if (mLayerMap.count(key)) Error("Layer Already Exists");
     else mLayerMap[key] = raw;
     return raw;
 }
 
 bool FontData::HandleCommand(const ListDataElement& params) {
-    const std::string command = StringToUpper(Word(params[0]));
+    const std::string command = plat::StringToUpper(Word(params[0]));
     const size_t count = params.size();
     bool wrongCount = false, wrongType = false, mismatch = false;
 
@@ -121,7 +122,7 @@ bool FontData::HandleCommand(const ListDataElement& params) {
         return true;
     };
     auto number = [&](size_t i, int& out) {
-        if (params[i]->mIsList || !StringToInt(Word(params[i]), out)) return wrongType = true, false;
+        if (params[i]->mIsList || !plat::StringToInt(Word(params[i]), out)) return wrongType = true, false;
         return true;
     };
     auto layer = [&](size_t i, FontLayer*& out) {
@@ -267,7 +268,7 @@ bool FontData::HandleCommand(const ListDataElement& params) {
         if (expect(3) && layer(1, l) & texts(2, tags, ok)) {
             auto& target = command == "LAYERREQUIRETAGS" ? l->mRequiredTags : l->mExcludedTags;
             for (size_t i = 0; i < tags.size(); ++i)
-                if (ok[i]) target.push_back(StringToUpper(tags[i]));
+                if (ok[i]) target.push_back(plat::StringToUpper(tags[i]));
         }
     } else if (command == "LAYERPOINTRANGE") {
         FontLayer* l = nullptr;
@@ -287,7 +288,7 @@ bool FontData::HandleCommand(const ListDataElement& params) {
         FontLayer* l = nullptr;
         std::string file;
         if (expect(3) && layer(1, l) & text(2, file)) {
-            if (!LoadLayerImage(l, file, ResolveRelativePath(mSourceFile, file))) {
+            if (!LoadLayerImage(l, file, plat::NormalizeGamePath(plat::ResolveRelativePath(file, mSourceFile)))) {
                 l->mImageName.clear();
                 l->mImagePath.clear();
                 l->mImageWidth = l->mImageHeight = 0;
