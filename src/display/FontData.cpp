@@ -1,7 +1,6 @@
 #include "display/FontData.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "platform/FileSystem.h"
 #include "platform/ImageFile.h"
@@ -16,24 +15,6 @@ FontData::ErrorBoxFn FontData::sErrorBox = nullptr;
 namespace {
 
 const std::string& Word(const DataElement* e) { return static_cast<const SingleDataElement*>(e)->mString; }
-
-// The width and height from a PNG file's header.
-bool ReadPngSize(const std::string& path, int& width, int& height) {
-    auto file = plat::OpenFile(path);
-    if (!file) return false;
-    uint8_t head[24];
-    if (file->Read(head, sizeof head) != sizeof head) return false;
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
-    auto be32 = [&](int at) {
-        return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 | head[at + 3];
-    };
-    uint32_t w = be32(16), h = be32(20);
-    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu || int64_t(w) * h > plat::kMaxImagePixels) return false;
-    width = int(w);
-    height = int(h);
-    return true;
-}
 
 bool AllOf(const std::vector<bool>& flags) {
     for (bool f : flags)
@@ -89,12 +70,12 @@ bool FontData::LookupLayer(const DataElement* param, FontLayer** out) {
 }
 
 bool FontData::LoadLayerImage(FontLayer* layer, const std::string& fileText, const std::string& path) {
-    int width = 0, height = 0;
-    if (path.empty() || !ReadPngSize(path, width, height)) return false;
+    plat::ImageData image;
+    if (path.empty() || !plat::ReadImage(path, image, false)) return false;
     layer->mImageName = fileText;
     layer->mImagePath = path;
-    layer->mImageWidth = width;
-    layer->mImageHeight = height;
+    layer->mImageWidth = image.width;
+    layer->mImageHeight = image.height;
     return true;
 }
 
