@@ -1,7 +1,13 @@
 #include "platform/FileSystem.h"
 
 #include <physfs.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -9,34 +15,54 @@
 namespace plat {
 namespace {
 
+// Guards the PhysFS state and the fields below.
 std::mutex gFsMutex;
-std::string gGameFolder;
+std::string gGameFolder;    // as set; empty = the working folder
+std::string gMountedFolder; // the folder mounted now ("." follows the working folder); empty = none
 bool gInitialised = false;
-bool gFolderMounted = false;
+// Files open through PhysFS; PhysFS must not be shut down under them.
+std::atomic<int> gOpenPakFiles{0};
 
-void EnsureInit() {
+std::string ResolvedGameFolder() {
+    std::error_code ec;
+    if (!gGameFolder.empty()) return gGameFolder;
+    std::filesystem::path cwd = std::filesystem::current_path(ec);
+    return ec ? std::string(".") : cwd.string();
+}
+
+bool EnsureInit() {
     if (!gInitialised) {
-        PHYSFS_init(nullptr);
+        if (!PHYSFS_init(nullptr)) return false;
+        // The game folder is the game's own installation: links in it are
+        // followed like any other file.
+        PHYSFS_permitSymbolicLinks(1);
         gInitialised = true;
     }
-    if (!gFolderMounted) {
-        std::string folder = gGameFolder.empty() ? std::filesystem::current_path().string() : gGameFolder;
-        gFolderMounted = PHYSFS_mount(folder.c_str(), "/", 1) != 0;
+    if (gMountedFolder.empty()) {
+        std::string folder = gGameFolder.empty() ? std::string(".") : gGameFolder;
+        // Appended: paks mounted before or after stay ahead of the folder.
+        if (PHYSFS_mount(folder.c_str(), "/", 1)) gMountedFolder = folder;
     }
+    return true;
 }
 
 class PakFile : public File {
 public:
-    explicit PakFile(PHYSFS_File* f) : mFile(f) {}
-    ~PakFile() override { PHYSFS_close(mFile); }
+    explicit PakFile(PHYSFS_File* f) : mFile(f) { ++gOpenPakFiles; }
+    ~PakFile() override {
+        PHYSFS_close(mFile);
+        --gOpenPakFiles;
+    }
     size_t Read(void* buffer, size_t size) override {
+        if (size == 0) return 0;
         PHYSFS_sint64 n = PHYSFS_readBytes(mFile, buffer, size);
         return n < 0 ? 0 : size_t(n);
     }
     bool Seek(int64_t offset, int whence) override {
         int64_t base = whence == SEEK_CUR ? Tell() : whence == SEEK_END ? Size() : 0;
+        if (base < 0 || (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END)) return false;
         int64_t pos = base + offset;
-        if (pos < 0) return false;
+        if (pos < 0 || pos > Size()) return false;
         return PHYSFS_seek(mFile, PHYSFS_uint64(pos)) != 0;
     }
     int64_t Tell() const override { return PHYSFS_tell(mFile); }
@@ -52,16 +78,22 @@ public:
     explicit DiskFile(FILE* f) : mFile(f) {}
     ~DiskFile() override { std::fclose(mFile); }
     size_t Read(void* buffer, size_t size) override { return std::fread(buffer, 1, size, mFile); }
-    bool Seek(int64_t offset, int whence) override { return fseeko(mFile, offset, whence) == 0; }
+    bool Seek(int64_t offset, int whence) override {
+        int64_t base = whence == SEEK_CUR ? Tell() : whence == SEEK_END ? Size() : 0;
+        if (base < 0 || (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END)) return false;
+        int64_t pos = base + offset;
+        if (pos < 0 || pos > Size()) return false;
+        return fseeko(mFile, off_t(pos), SEEK_SET) == 0;
+    }
     int64_t Tell() const override { return ftello(mFile); }
     int64_t Size() const override {
-        off_t here = ftello(mFile);
-        fseeko(mFile, 0, SEEK_END);
-        off_t size = ftello(mFile);
-        fseeko(mFile, here, SEEK_SET);
-        return size;
+        struct stat st;
+        return fstat(fileno(mFile), &st) == 0 ? int64_t(st.st_size) : -1;
     }
-    bool Eof() const override { return std::feof(mFile) != 0; }
+    bool Eof() const override {
+        int64_t pos = Tell();
+        return pos < 0 || pos >= Size();
+    }
 
 private:
     FILE* mFile;
@@ -69,34 +101,43 @@ private:
 
 } // namespace
 
-void SetGameFolder(const std::string& folder) {
+bool SetGameFolder(const std::string& folder) {
+    std::error_code ec;
+    std::string resolved = folder.empty() ? std::string() : std::filesystem::absolute(folder, ec).string();
+    if (ec) return false;
     std::lock_guard lock(gFsMutex);
-    if (gFolderMounted) {
-        std::string old = gGameFolder.empty() ? std::filesystem::current_path().string() : gGameFolder;
-        PHYSFS_unmount(old.c_str());
-        gFolderMounted = false;
+    if (!gMountedFolder.empty()) {
+        if (!PHYSFS_unmount(gMountedFolder.c_str())) return false;
+        gMountedFolder.clear();
     }
-    gGameFolder = folder.empty() ? std::string() : std::filesystem::absolute(folder).string();
+    gGameFolder = resolved;
+    return true;
 }
 
-const std::string& GetGameFolder() { return gGameFolder; }
+std::string GetGameFolder() {
+    std::lock_guard lock(gFsMutex);
+    return gGameFolder;
+}
 
 bool MountPak(const std::string& pakPath) {
     std::lock_guard lock(gFsMutex);
-    EnsureInit();
+    if (!EnsureInit()) return false;
+    std::filesystem::path path(pakPath);
+    if (path.is_relative()) path = std::filesystem::path(ResolvedGameFolder()) / path;
     std::error_code ec;
-    std::string abs = std::filesystem::absolute(pakPath, ec).string();
-    if (ec || !std::filesystem::is_regular_file(abs, ec)) return false;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
     // Prepended: the archive is searched before the game folder.
-    return PHYSFS_mount(abs.c_str(), "/", 0) != 0;
+    return PHYSFS_mount(path.string().c_str(), "/", 0) != 0;
 }
 
-void UnmountAll() {
+bool UnmountAll() {
     std::lock_guard lock(gFsMutex);
-    if (!gInitialised) return;
-    PHYSFS_deinit();
+    if (!gInitialised) return true;
+    if (gOpenPakFiles > 0) return false;
+    if (!PHYSFS_deinit()) return false;
     gInitialised = false;
-    gFolderMounted = false;
+    gMountedFolder.clear();
+    return true;
 }
 
 std::string NormalizeGamePath(const std::string& path) {
@@ -133,17 +174,22 @@ std::unique_ptr<File> OpenFile(const std::string& path) {
     std::string norm = NormalizeGamePath(path);
     if (norm.empty()) return nullptr;
     std::lock_guard lock(gFsMutex);
-    EnsureInit();
+    if (!EnsureInit()) return nullptr;
+    PHYSFS_Stat st;
+    if (!PHYSFS_stat(norm.c_str(), &st) || st.filetype == PHYSFS_FILETYPE_DIRECTORY) return nullptr;
     PHYSFS_File* f = PHYSFS_openRead(norm.c_str());
     if (!f) return nullptr;
     return std::make_unique<PakFile>(f);
 }
 
 std::unique_ptr<File> OpenAbsolute(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return nullptr;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
     return std::make_unique<DiskFile>(f);
 }
 
@@ -151,21 +197,41 @@ bool FileExists(const std::string& path) {
     std::string norm = NormalizeGamePath(path);
     if (norm.empty()) return false;
     std::lock_guard lock(gFsMutex);
-    EnsureInit();
-    return PHYSFS_exists(norm.c_str()) != 0;
+    if (!EnsureInit()) return false;
+    PHYSFS_Stat st;
+    return PHYSFS_stat(norm.c_str(), &st) && st.filetype != PHYSFS_FILETYPE_DIRECTORY;
 }
 
-template <typename Buffer>
-static bool ReadAll(const std::string& path, Buffer& out) {
-    auto f = OpenFile(path);
-    if (!f) return false;
-    int64_t size = f->Size();
-    if (size < 0) return false;
+bool ReadWholeFile(File& file, std::vector<uint8_t>& out) {
+    out.clear();
+    int64_t size = file.Size();
+    if (size < 0 || size > kMaxWholeFileSize || !file.Seek(0, SEEK_SET)) return false;
     out.resize(size_t(size));
-    return size == 0 || f->Read(out.data(), out.size()) == out.size();
+    size_t done = 0;
+    while (done < out.size()) {
+        size_t n = file.Read(out.data() + done, out.size() - done);
+        if (n == 0) break;
+        done += n;
+    }
+    if (done != out.size()) {
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) { return ReadAll(path, out); }
-bool ReadWholeFile(const std::string& path, std::string& out) { return ReadAll(path, out); }
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+    out.clear();
+    auto f = OpenFile(path);
+    return f && ReadWholeFile(*f, out);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    std::vector<uint8_t> bytes;
+    bool ok = ReadWholeFile(path, bytes);
+    out.assign(bytes.begin(), bytes.end());
+    return ok;
+}
+
 
 } // namespace plat

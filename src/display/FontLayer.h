@@ -1,0 +1,51 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/Color.h"
+#include "display/GlyphPage.h"
+
+class FontData;
+
+// One named layer of a bitmap-font descriptor: an image of glyphs with its
+// colours, draw mode and metrics.
+class FontLayer {
+public:
+    explicit FontLayer(FontData* owner) : mFontData(owner) {}
+    // A deep copy: glyph pages and kerning rows are copied, the image shared.
+    FontLayer(const FontLayer& other);
+    FontLayer& operator=(const FontLayer&) = delete;
+    virtual ~FontLayer() = default;
+
+    // The glyph of a code, or null when the layer has no page for it.
+    const CharData* FindChar(int code) const;
+    // The glyph of a code; its page is made when missing.
+    CharData& MakeChar(int code);
+    bool HasImage() const { return !mImagePath.empty(); }
+
+    FontData* mFontData;
+    std::vector<std::string> mRequiredTags;
+    std::vector<std::string> mExcludedTags;
+    std::array<std::unique_ptr<GlyphPage>, 256> mGlyphPages;
+    Color mColorMult{255, 255, 255, 255};
+    Color mColorAdd{0, 0, 0, 0};
+    // The glyph image: the file text the descriptor gave, the game path it
+    // resolved to (empty while the layer has no image) and its size.
+    std::string mImageName;
+    std::string mImagePath;
+    int mImageWidth = 0;
+    int mImageHeight = 0;
+    int mDrawMode = -1;
+    Point mOffset;
+    int mSpacing = 0;
+    int mMinPointSize = -1;
+    int mMaxPointSize = -1;
+    int mPointSize = 0;
+    int mAscent = 0;
+    int mAscentPadding = 0;
+    int mHeight = 0;
+    int mLineSpacingOffset = 0;
+    int mBaseOrder = 0;
+};
