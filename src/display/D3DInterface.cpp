@@ -47,7 +47,12 @@ D3DInterface::D3DInterface(DisplayHost* app) : mApp(app) {
     mCreateSystem = [] { return GfxSystem::Create(); };
 }
 
-D3DInterface::~D3DInterface() { Cleanup(); }
+D3DInterface::~D3DInterface() {
+    Cleanup();
+    // Images that outlive the display forget it.
+    std::lock_guard<std::recursive_mutex> lock(mImageLock);
+    for (Image* image : mImageSet) image->mDisplay = nullptr;
+}
 
 std::string D3DInterface::ResultName(int code) {
     switch (code) {

@@ -220,14 +220,15 @@ TEST_F(DisplayTest, MatrixBlits) {
 
 TEST_F(DisplayTest, TrianglesBatchAndSplitAtPieces) {
     ASSERT_EQ(Init(), RESULT_OK);
-    auto src = MakeImage(8, 8, Solid(8, 8, 0xFFFFFFFFu));
-    Image dst;
-    dst.Create(16, 16);
-    std::vector<TexturedTriangle> tris(250);
-    for (auto& t : tris) {
-        t.p[0] = {0, 0, 0, 0, 0};
-        t.p[1] = {1, 0, 1, 0, 0};
-        t.p[2] = {0, 1, 0, 1, 0x01010101u};
+    {
+        auto src = MakeImage(8, 8, Solid(8, 8, 0xFFFFFFFFu));
+        Image dst;
+        dst.Create(16, 16);
+        std::vector<TexturedTriangle> tris(250);
+        for (auto& t : tris) {
+            t.p[0] = {0, 0, 0, 0, 0};
+            t.p[1] = {1, 0, 1, 0, 0};
+            t.p[2] = {0, 1, 0, 1, 0x01010101u};
     }
     D()->mDevice->ResetStats();
     dst.BlitTriangles(src.get(), tris.data(), 250, Color(10, 20, 30), State(DRAWMODE_NORMAL), 0, 0);
@@ -235,6 +236,7 @@ TEST_F(DisplayTest, TrianglesBatchAndSplitAtPieces) {
     EXPECT_EQ(D()->mDevice->LastVertices().size(), 150u);
     EXPECT_EQ(D()->mDevice->LastVertices()[0].color, 0xFF0A141Eu);
     EXPECT_EQ(D()->mDevice->LastVertices()[2].color, 0x01010101u);
+    }
 
     // Two columns of pieces: a triangle across the boundary lights each pixel once.
     host.display = std::make_unique<D3DInterface>(&host);
