@@ -229,13 +229,13 @@ TEST_F(DisplayTest, TrianglesBatchAndSplitAtPieces) {
             t.p[0] = {0, 0, 0, 0, 0};
             t.p[1] = {1, 0, 1, 0, 0};
             t.p[2] = {0, 1, 0, 1, 0x01010101u};
-    }
-    D()->mDevice->ResetStats();
-    dst.BlitTriangles(src.get(), tris.data(), 250, Color(10, 20, 30), State(DRAWMODE_NORMAL), 0, 0);
-    EXPECT_EQ(D()->mDevice->Stats().draws, 3);
-    EXPECT_EQ(D()->mDevice->LastVertices().size(), 150u);
-    EXPECT_EQ(D()->mDevice->LastVertices()[0].color, 0xFF0A141Eu);
-    EXPECT_EQ(D()->mDevice->LastVertices()[2].color, 0x01010101u);
+        }
+        D()->mDevice->ResetStats();
+        dst.BlitTriangles(src.get(), tris.data(), 250, Color(10, 20, 30), State(DRAWMODE_NORMAL), 0, 0);
+        EXPECT_EQ(D()->mDevice->Stats().draws, 3);
+        EXPECT_EQ(D()->mDevice->LastVertices().size(), 150u);
+        EXPECT_EQ(D()->mDevice->LastVertices()[0].color, 0xFF0A141Eu);
+        EXPECT_EQ(D()->mDevice->LastVertices()[2].color, 0x01010101u);
     }
 
     // Two columns of pieces: a triangle across the boundary lights each pixel once.
