@@ -80,7 +80,8 @@ bool MusicPlayer::LoadMusic(int id, const std::string& path) {
     auto bytes = std::make_shared<std::vector<uint8_t>>();
     std::string error;
     std::unique_ptr<VorbisStream> stream;
-    if (!FileExists(path)) error = "no such file";
+    if (id < 0) error = "music id " + std::to_string(id) + " out of range";
+    else if (!FileExists(path)) error = "no such file";
     else if (!ReadWholeFile(path, *bytes)) error = "cannot be read";
     else stream = VorbisStream::Open(bytes, error);
     std::lock_guard lock(mMutex);

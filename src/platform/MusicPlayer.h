@@ -18,9 +18,9 @@ public:
     MusicPlayer(const MusicPlayer&) = delete;
     MusicPlayer& operator=(const MusicPlayer&) = delete;
 
-    // Reads an .ogg file through the file layer. An id already holding music
-    // gets the new one. False (see GetLastError) when the file is missing or
-    // not Ogg Vorbis.
+    // Reads an .ogg file through the file layer into memory. Ids are 0 or
+    // more; one already holding music gets the new one. False (see
+    // GetLastError) for a negative id or a file missing or not Ogg Vorbis.
     bool LoadMusic(int id, const std::string& path);
     void UnloadMusic(int id);
 

@@ -91,8 +91,7 @@ long VorbisStream::ReadStereo(int16_t* out, long maxFrames) {
     long written = 0;
     while (written < maxFrames) {
         vorbis_info* info = ov_info(&mSource->file, -1);
-        int channels = info ? info->channels : mChannels;
-        if (channels < 1) channels = 1;
+        int channels = info && info->channels > 0 ? info->channels : mChannels;
         size_t want = size_t(maxFrames - written) * size_t(channels);
         if (mScratch.size() < want) mScratch.resize(want);
         int bitstream = 0;
@@ -104,6 +103,9 @@ long VorbisStream::ReadStereo(int16_t* out, long maxFrames) {
             return written > 0 ? written : -1;
         }
         if (bytes == 0) break;
+        // A chained stream may change its channel count from one link to the next.
+        info = ov_info(&mSource->file, bitstream);
+        if (info && info->channels > 0) channels = info->channels;
         long frames = bytes / long(2 * channels);
         const int16_t* in = mScratch.data();
         int16_t* dst = out + written * 2;
