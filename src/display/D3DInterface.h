@@ -20,6 +20,9 @@
 #include "platform/SoftwareDevice.h"
 
 struct SDL_Window;
+namespace plat {
+class Cursors;
+}
 class DisplayHost;
 class Image;
 
@@ -102,6 +105,8 @@ public:
     plat::GfxRect mCursorScreenRect;
     RenderState mAppliedState;
 
+    // The application's pointer, shown with cursor images in a window.
+    plat::Cursors* mCursors = nullptr;
     // Makes the device system for Init; tests stand in their own.
     std::function<plat::GfxSystem*()> mCreateSystem;
 
