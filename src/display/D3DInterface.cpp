@@ -343,6 +343,16 @@ HResult D3DInterface::CreateRenderTarget(int width, int height, uint32_t format,
     return mDevice->CreateRenderTarget(uint32_t(width), uint32_t(height), format, 0, 0, false, out);
 }
 
+void D3DInterface::MapWindowPoint(int wx, int wy, int* bx, int* by) const {
+    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+    if (mDevice && mDevice->Presenter()) {
+        mDevice->Presenter()->MapMouse(wx, wy, bx, by);
+    } else {
+        *bx = wx;
+        *by = wy;
+    }
+}
+
 // ---- presentation and the cursor overlay ----
 
 RedrawResult D3DInterface::Redraw() {

@@ -127,6 +127,9 @@ public:
     Image* GetDrawBuffer() const { return mDrawBuffer; }
     bool HasMultiTexture() const { return mMultiTexture; }
     static std::string ResultName(int code);
+    // A mouse position in the window's coordinates as back-buffer pixels
+    // (the presenter may scale the back buffer into the window).
+    void MapWindowPoint(int wx, int wy, int* bx, int* by) const;
 
     // Presentation and the cursor overlay.
     RedrawResult Redraw();

@@ -12,6 +12,11 @@ public:
     virtual ~GfxPresenter() = default;
     // pixels: width x height 0x??RRGGBB words (alpha ignored), pitch in pixels.
     virtual HResult Present(const uint32_t* pixels, int width, int height, int pitch) = 0;
+    // Maps a mouse position in window coordinates to back-buffer pixels.
+    virtual void MapMouse(int wx, int wy, int* bx, int* by) const {
+        *bx = wx;
+        *by = wy;
+    }
     // True when the cursor image is shown by the system (the display then
     // draws no cursor overlay of its own).
     virtual bool ShowsCursorImage() const { return false; }

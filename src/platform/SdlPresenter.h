@@ -44,7 +44,7 @@ public:
 
     // Maps a mouse position in window coordinates to back-buffer pixels, using
     // the layout of the last Present. Callable from any thread.
-    void MapMouse(int wx, int wy, int* bx, int* by) const;
+    void MapMouse(int wx, int wy, int* bx, int* by) const override;
 
 private:
     SDL_Window* mWindow;
