@@ -20,6 +20,9 @@
 #include "platform/SoftwareDevice.h"
 
 struct SDL_Window;
+namespace plat {
+class Cursors;
+}
 class DisplayHost;
 class Image;
 
@@ -102,6 +105,8 @@ public:
     plat::GfxRect mCursorScreenRect;
     RenderState mAppliedState;
 
+    // The application's pointer, shown with cursor images in a window.
+    plat::Cursors* mCursors = nullptr;
     // Makes the device system for Init; tests stand in their own.
     std::function<plat::GfxSystem*()> mCreateSystem;
 
@@ -122,6 +127,9 @@ public:
     Image* GetDrawBuffer() const { return mDrawBuffer; }
     bool HasMultiTexture() const { return mMultiTexture; }
     static std::string ResultName(int code);
+    // A mouse position in the window's coordinates as back-buffer pixels
+    // (the presenter may scale the back buffer into the window).
+    void MapWindowPoint(int wx, int wy, int* bx, int* by) const;
 
     // Presentation and the cursor overlay.
     RedrawResult Redraw();
