@@ -1,8 +1,11 @@
 // Entry point. Until the application object exists this only opens the
 // 800 x 600 window and closes with it.
+#include "app/CrashReporter.h"
+
 #include <SDL.h>
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    if (int code = 0; CrashReporter::Start(argc, argv, code)) return code;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         SDL_Log("SDL_Init failed: %s", SDL_GetError());
         return 1;
