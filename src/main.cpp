@@ -1,30 +1,29 @@
 // Entry point. Until the application object exists this only opens the
 // 800 x 600 window and closes with it.
 #include "app/CrashReporter.h"
+#include "platform/MessageQueue.h"
+#include "platform/Window.h"
 
 #include <SDL.h>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
     if (int code = 0; CrashReporter::Start(argc, argv, code)) return code;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        SDL_Log("SDL_Init failed: %s", SDL_GetError());
+    plat::Window window;
+    std::string error;
+    if (!window.Create("Tessaline", 800, 600, false, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("Tessaline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          800, 600, 0);
-    if (!window) {
-        SDL_Log("SDL_CreateWindow failed: %s", SDL_GetError());
-        SDL_Quit();
-        return 1;
+    plat::MessageQueue queue(&window);
+    window.Show();
+    for (bool running = true; running;) {
+        queue.Pump();
+        plat::Message m;
+        while (queue.Poll(m))
+            if (m.kind == plat::MessageKind::Close) running = false;
+        SDL_Delay(10);
     }
-    bool running = true;
-    while (running) {
-        SDL_Event e;
-        while (SDL_WaitEventTimeout(&e, 10)) {
-            if (e.type == SDL_QUIT) running = false;
-        }
-    }
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return 0;
 }

@@ -24,6 +24,19 @@ public:
         std::lock_guard lock(NameTableMutex());
         return mMap.try_emplace(name, mMissing).first->second;
     }
+    // The inserting lookup by reference, for tables filled once before they
+    // are read (the entry never moves; its content is not guarded).
+    T& At(const std::string& name) {
+        std::lock_guard lock(NameTableMutex());
+        return mMap.try_emplace(name, mMissing).first->second;
+    }
+    // A fresh record replaces any entry of that name.
+    T& Replace(const std::string& name, T value) {
+        std::lock_guard lock(NameTableMutex());
+        T& entry = mMap[name];
+        entry = std::move(value);
+        return entry;
+    }
     void Set(const std::string& name, T value) {
         std::lock_guard lock(NameTableMutex());
         mMap[name] = std::move(value);

@@ -1,7 +1,11 @@
 #include "platform/FileSystem.h"
 
 #include <physfs.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <cstdio>
@@ -14,7 +18,7 @@ namespace {
 // Guards the PhysFS state and the fields below.
 std::mutex gFsMutex;
 std::string gGameFolder;    // as set; empty = the working folder
-std::string gMountedFolder; // the folder mounted now; empty = none
+std::string gMountedFolder; // the folder mounted now ("." follows the working folder); empty = none
 bool gInitialised = false;
 // Files open through PhysFS; PhysFS must not be shut down under them.
 std::atomic<int> gOpenPakFiles{0};
@@ -35,7 +39,7 @@ bool EnsureInit() {
         gInitialised = true;
     }
     if (gMountedFolder.empty()) {
-        std::string folder = ResolvedGameFolder();
+        std::string folder = gGameFolder.empty() ? std::string(".") : gGameFolder;
         // Appended: paks mounted before or after stay ahead of the folder.
         if (PHYSFS_mount(folder.c_str(), "/", 1)) gMountedFolder = folder;
     }
@@ -228,5 +232,6 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     out.assign(bytes.begin(), bytes.end());
     return ok;
 }
+
 
 } // namespace plat

@@ -27,9 +27,9 @@ public:
     virtual bool Eof() const = 0;
 };
 
-// Sets the folder that game-relative paths resolve against (default: the
-// current working folder when the layer is first used). False, and nothing
-// changed, while files of the old folder are still open.
+// Sets the folder that game-relative paths resolve against (default, and for
+// an empty name: the working folder, whichever it is at each open). False,
+// and nothing changed, while files of the old folder are still open.
 bool SetGameFolder(const std::string& folder);
 // The folder set by SetGameFolder, or empty for the working folder.
 std::string GetGameFolder();
@@ -64,5 +64,6 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
 bool ReadWholeFile(const std::string& path, std::string& out);
 // Reads an open file from its start to its end.
 bool ReadWholeFile(File& file, std::vector<uint8_t>& out);
+
 
 } // namespace plat

@@ -240,6 +240,19 @@ TEST_F(FileLayer, GameFolderCanChange) {
     EXPECT_EQ(plat::OpenFile("properties/assets.xml"), nullptr);
 }
 
+TEST_F(FileLayer, DefaultFolderFollowsTheWorkingFolder) {
+    const auto saved = std::filesystem::current_path();
+    ASSERT_TRUE(plat::SetGameFolder(""));
+    EXPECT_EQ(plat::GetGameFolder(), "");
+    std::filesystem::current_path(mRoot / "game");
+    EXPECT_EQ(ReadGameFile("properties/assets.xml"), "folder assets");
+    EXPECT_TRUE(plat::MountPak("main.pak"));
+    std::filesystem::current_path(mRoot.Path());
+    EXPECT_EQ(ReadGameFile("secret.txt"), "outside");
+    EXPECT_EQ(ReadGameFile("properties/assets.xml"), "pak assets");
+    std::filesystem::current_path(saved);
+}
+
 // The loading thread reads files while the main thread does too.
 TEST_F(FileLayer, ThreadsReadAtOnce) {
     ASSERT_TRUE(plat::MountPak(mRoot / "game/main.pak"));

@@ -1,0 +1,522 @@
+#include "platform/GfxRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace plat::raster {
+
+namespace {
+
+constexpr double kGuardBand = 1048576.0;  // vertices beyond this many pixels drop the triangle
+
+std::vector<uint32_t>& RowBuffer(size_t n) {
+    thread_local std::vector<uint32_t> buf;
+    if (buf.size() < n) buf.resize(n);
+    return buf;
+}
+
+bool Finite(const GfxVertex& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.rhw) && v.rhw > 0 &&
+           std::fabs(v.x) < kGuardBand && std::fabs(v.y) < kGuardBand;
+}
+
+int64_t Snap(float f) { return int64_t(std::lround(double(f) * 256.0)); }
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    int64_t q = a / b;
+    if ((a % b) != 0 && (a < 0)) --q;
+    return q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Texel position in 1/256 texel for a texture coordinate.
+inline int32_t TexelPos(double u, int size) {
+    double s = u * size * 256.0;
+    if (!(s > -1073741824.0)) s = -1073741824.0;  // also catches NaN
+    if (s > 1073741824.0) s = 1073741824.0;
+    return int32_t(std::lround(s));
+}
+
+inline int Clamp(int i, int hi) { return i < 0 ? 0 : (i > hi ? hi : i); }
+
+inline uint32_t FetchPoint(const Texture& t, int32_t su, int32_t sv) {
+    int x = Clamp(su >> 8, t.width - 1), y = Clamp(sv >> 8, t.height - 1);
+    return t.pixels[size_t(y) * t.pitch + x];
+}
+
+inline uint32_t FetchLinear(const Texture& t, int32_t su, int32_t sv) {
+    int32_t s = su - 128, r = sv - 128;
+    int x0 = s >> 8, y0 = r >> 8;
+    uint32_t wx = uint32_t(s & 255), wy = uint32_t(r & 255);
+    int xa = Clamp(x0, t.width - 1), xb = Clamp(x0 + 1, t.width - 1);
+    const uint32_t* r0 = t.pixels + size_t(Clamp(y0, t.height - 1)) * t.pitch;
+    const uint32_t* r1 = t.pixels + size_t(Clamp(y0 + 1, t.height - 1)) * t.pitch;
+    return Lerp(Lerp(r0[xa], r0[xb], wx), Lerp(r1[xa], r1[xb], wx), wy);
+}
+
+inline uint32_t Fetch(const Texture& t, int32_t su, int32_t sv) {
+    return t.linear ? FetchLinear(t, su, sv) : FetchPoint(t, su, sv);
+}
+
+inline uint32_t BlendFactor(uint32_t f, uint32_t sa, uint32_t da) {
+    switch (f) {
+    case kBlendZero: return 0;
+    case kBlendOne: return 255;
+    case kBlendSrcAlpha: return sa;
+    case kBlendInvSrcAlpha: return 255 - sa;
+    case kBlendDestAlpha: return da;
+    case kBlendInvDestAlpha: return 255 - da;
+    default: return 255;
+    }
+}
+
+inline uint32_t BlendChannel(uint32_t s, uint32_t d, uint32_t fs, uint32_t fd, uint32_t op) {
+    int st = int(Mul8(s, fs)), dt = int(Mul8(d, fd));
+    int r;
+    switch (op) {
+    case kBlendOpSubtract: r = st - dt; break;
+    case kBlendOpRevSubtract: r = dt - st; break;
+    case kBlendOpMin: r = std::min(int(s), int(d)); break;
+    case kBlendOpMax: r = std::max(int(s), int(d)); break;
+    default: r = st + dt; break;
+    }
+    return uint32_t(std::clamp(r, 0, 255));
+}
+
+inline uint32_t BlendGeneric(const Blend& b, uint32_t s, uint32_t d) {
+    uint32_t sa = s >> 24, da = d >> 24;
+    uint32_t fs = BlendFactor(b.src, sa, da), fd = BlendFactor(b.dst, sa, da);
+    uint32_t out = 0;
+    for (int sh = 0; sh < 24; sh += 8)
+        out |= BlendChannel((s >> sh) & 0xFF, (d >> sh) & 0xFF, fs, fd, b.op) << sh;
+    uint32_t fsa = BlendFactor(b.srcA, sa, da), fda = BlendFactor(b.dstA, sa, da);
+    return out | (BlendChannel(sa, da, fsa, fda, b.opA) << 24);
+}
+
+inline uint32_t SatSub(uint32_t d, uint32_t s) {
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        int r = int((d >> sh) & 0xFF) - int((s >> sh) & 0xFF);
+        out |= uint32_t(r < 0 ? 0 : r) << sh;
+    }
+    return out;
+}
+
+inline uint32_t Straight(uint32_t s, uint32_t d) {
+    uint32_t sa = s >> 24;
+    uint32_t sc = (Mul8x4(s, sa) & 0x00FFFFFFu) | (s & 0xFF000000u);
+    return SatAdd(sc, Mul8x4(d, 255 - sa));
+}
+
+// One quad axis: maps pixel index i to texel positions through su = a * i + b.
+struct AxisMap {
+    double a = 0, b = 0;
+    int32_t At(int i) const {
+        double s = a * i + b;
+        if (!(s > -1073741824.0)) s = -1073741824.0;
+        if (s > 1073741824.0) s = 1073741824.0;
+        return int32_t(std::lround(s));
+    }
+};
+
+AxisMap MakeAxis(double p0, double p1, double t0, double t1, int size) {
+    AxisMap m;
+    if (p1 != p0) m.a = (t1 - t0) / (p1 - p0) * size * 256.0;
+    m.b = t0 * size * 256.0 - m.a * p0;
+    return m;
+}
+
+// Per-column (or per-row) sample indices of one texture stage along one axis.
+struct AxisSamples {
+    std::vector<int> i0, i1;
+    std::vector<uint32_t> w;
+    void Build(const AxisMap& m, int from, int to, int size, bool linear) {
+        int n = to - from;
+        i0.resize(n);
+        if (linear) {
+            i1.resize(n);
+            w.resize(n);
+        }
+        for (int k = 0; k < n; ++k) {
+            int32_t s = m.At(from + k);
+            if (linear) {
+                s -= 128;
+                i0[k] = Clamp(s >> 8, size - 1);
+                i1[k] = Clamp((s >> 8) + 1, size - 1);
+                w[k] = uint32_t(s & 255);
+            } else {
+                i0[k] = Clamp(s >> 8, size - 1);
+            }
+        }
+    }
+};
+
+// True when the axis maps pixels one to one onto whole texels that lie in
+// the texture; first receives the texel of pixel `from`.
+bool OneToOne(const AxisMap& m, int from, int to, int size, int* first) {
+    if (std::fabs(m.a - 256.0) > 1e-3) return false;
+    double s = m.a * from + m.b - 128.0;
+    double k = std::nearbyint(s / 256.0);
+    if (std::fabs(s - k * 256.0) > 0.25) return false;
+    if (k < 0 || k + (to - from) > size) return false;
+    *first = int(k);
+    return true;
+}
+
+void ShadeRowModulate(uint32_t* row, int n, uint32_t color) {
+    uint32_t a = color >> 24;
+    if (color == 0xFFFFFFFFu) return;
+    if (((color >> 16) & 0xFF) == a && ((color >> 8) & 0xFF) == a && (color & 0xFF) == a) {
+        for (int k = 0; k < n; ++k) row[k] = Mul8x4(row[k], a);
+    } else {
+        for (int k = 0; k < n; ++k) row[k] = Modulate(row[k], color);
+    }
+}
+
+}  // namespace
+
+Blend MakeBlend(const uint32_t* rs) {
+    Blend b;
+    if (!rs[kRsAlphaBlendEnable]) {
+        b.kind = BlendKind::Copy;
+        return b;
+    }
+    b.src = rs[kRsSrcBlend];
+    b.dst = rs[kRsDestBlend];
+    b.op = rs[kRsBlendOp];
+    if (rs[kRsSeparateAlphaBlendEnable]) {
+        b.srcA = rs[kRsSrcBlendAlpha];
+        b.dstA = rs[kRsDestBlendAlpha];
+        b.opA = rs[kRsBlendOpAlpha];
+    } else {
+        b.srcA = b.src;
+        b.dstA = b.dst;
+        b.opA = b.op;
+    }
+    auto is = [&](uint32_t s, uint32_t d, uint32_t o, uint32_t sa, uint32_t da, uint32_t oa) {
+        return b.src == s && b.dst == d && b.op == o && b.srcA == sa && b.dstA == da && b.opA == oa;
+    };
+    if (is(kBlendOne, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendInvSrcAlpha, kBlendOpAdd))
+        b.kind = BlendKind::Over;
+    else if (is(kBlendOne, kBlendOne, kBlendOpAdd, kBlendOne, kBlendOne, kBlendOpAdd))
+        b.kind = BlendKind::Add;
+    else if (is(kBlendOne, kBlendOne, kBlendOpRevSubtract, kBlendOne, kBlendOne, kBlendOpRevSubtract))
+        b.kind = BlendKind::RevSub;
+    else if (is(kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendInvSrcAlpha, kBlendOpAdd))
+        b.kind = BlendKind::Straight;
+    else if (is(kBlendOne, kBlendZero, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd))
+        b.kind = BlendKind::Copy;
+    else
+        b.kind = BlendKind::Generic;
+    return b;
+}
+
+void BlendRow(const Blend& blend, uint32_t* d, const uint32_t* s, int n) {
+    switch (blend.kind) {
+    case BlendKind::Copy: std::memcpy(d, s, size_t(n) * 4); break;
+    case BlendKind::Over:
+        for (int k = 0; k < n; ++k) {
+            uint32_t c = s[k];
+            uint32_t sa = c >> 24;
+            if (sa == 255)
+                d[k] = c;
+            else if (c != 0)
+                d[k] = SatAdd(c, Mul8x4(d[k], 255 - sa));
+        }
+        break;
+    case BlendKind::Add:
+        for (int k = 0; k < n; ++k) d[k] = SatAdd(s[k], d[k]);
+        break;
+    case BlendKind::RevSub:
+        for (int k = 0; k < n; ++k) d[k] = SatSub(d[k], s[k]);
+        break;
+    case BlendKind::Straight:
+        for (int k = 0; k < n; ++k) d[k] = Straight(s[k], d[k]);
+        break;
+    case BlendKind::Generic:
+        for (int k = 0; k < n; ++k) d[k] = BlendGeneric(blend, s[k], d[k]);
+        break;
+    }
+}
+
+void BlendRowConst(const Blend& blend, uint32_t* d, uint32_t s, int n) {
+    switch (blend.kind) {
+    case BlendKind::Copy: std::fill(d, d + n, s); break;
+    case BlendKind::Over: {
+        uint32_t ia = 255 - (s >> 24);
+        if (ia == 0)
+            std::fill(d, d + n, s);
+        else if (s != 0)
+            for (int k = 0; k < n; ++k) d[k] = SatAdd(s, Mul8x4(d[k], ia));
+        break;
+    }
+    case BlendKind::Add:
+        for (int k = 0; k < n; ++k) d[k] = SatAdd(s, d[k]);
+        break;
+    default: {
+        auto& row = RowBuffer(size_t(n));
+        std::fill(row.begin(), row.begin() + n, s);
+        BlendRow(blend, d, row.data(), n);
+        break;
+    }
+    }
+}
+
+bool DrawAxisQuad(const State& st, const GfxVertex* v) {
+    const GfxVertex &tl = v[0], &bl = v[1], &tr = v[2], &br = v[3];
+    if (!(tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y)) return false;
+    if (!(tl.u == bl.u && tr.u == br.u && tl.v == tr.v && bl.v == br.v)) return false;
+    if (st.tex[1].pixels && !(tl.u2 == bl.u2 && tr.u2 == br.u2 && tl.v2 == tr.v2 && bl.v2 == br.v2)) return false;
+    if (!(tl.rhw == bl.rhw && tl.rhw == tr.rhw && tl.rhw == br.rhw)) return false;
+    if (!(tl.color == bl.color && tl.color == tr.color && tl.color == br.color)) return false;
+    for (int k = 0; k < 4; ++k)
+        if (!Finite(v[k])) return true;  // dropped, as the triangle path would
+
+    // Left/right and top/bottom sides, snapped like the triangle path.
+    double xa = double(Snap(tl.x)) / 256.0, xb = double(Snap(tr.x)) / 256.0;
+    double ya = double(Snap(tl.y)) / 256.0, yb = double(Snap(bl.y)) / 256.0;
+    if (xa == xb || ya == yb) return true;
+    int i0 = int(std::ceil(std::min(xa, xb))), i1 = int(std::ceil(std::max(xa, xb)));
+    int j0 = int(std::ceil(std::min(ya, yb))), j1 = int(std::ceil(std::max(ya, yb)));
+    i0 = std::max(i0, st.clipLeft);
+    i1 = std::min(i1, st.clipRight);
+    j0 = std::max(j0, st.clipTop);
+    j1 = std::min(j1, st.clipBottom);
+    if (i0 >= i1 || j0 >= j1) return true;
+    int n = i1 - i0;
+    const uint32_t color = tl.color;
+    const Texture& t0 = st.tex[0];
+    const Texture& t1 = st.tex[1];
+    Target tg = st.target;
+
+    if (!t0.pixels && !t1.pixels) {  // solid fill
+        for (int j = j0; j < j1; ++j) BlendRowConst(st.blend, tg.pixels + size_t(j) * tg.pitch + i0, color, n);
+        return true;
+    }
+
+    AxisMap ux0, vy0, ux1, vy1;
+    if (t0.pixels) {
+        ux0 = MakeAxis(xa, xb, tl.u, tr.u, t0.width);
+        vy0 = MakeAxis(ya, yb, tl.v, bl.v, t0.height);
+    }
+    if (t1.pixels) {
+        ux1 = MakeAxis(xa, xb, tl.u2, tr.u2, t1.width);
+        vy1 = MakeAxis(ya, yb, tl.v2, bl.v2, t1.height);
+    }
+
+    // 1:1 copy of texels: both filters reproduce them exactly.
+    int fx = 0, fy = 0;
+    bool exact = t0.pixels && OneToOne(ux0, i0, i1, t0.width, &fx) && OneToOne(vy0, j0, j1, t0.height, &fy);
+    if (exact && !t1.pixels && color == 0xFFFFFFFFu) {
+        for (int j = j0; j < j1; ++j)
+            BlendRow(st.blend, tg.pixels + size_t(j) * tg.pitch + i0,
+                     t0.pixels + size_t(fy + (j - j0)) * t0.pitch + fx, n);
+        return true;
+    }
+
+    thread_local AxisSamples cols0, cols1;
+    if (t0.pixels && !exact) cols0.Build(ux0, i0, i1, t0.width, t0.linear);
+    if (t1.pixels) cols1.Build(ux1, i0, i1, t1.width, t1.linear);
+    auto& row = RowBuffer(size_t(n));
+    uint32_t* out = row.data();
+    for (int j = j0; j < j1; ++j) {
+        if (!t0.pixels) {
+            std::fill(out, out + n, color);
+        } else if (exact) {
+            std::memcpy(out, t0.pixels + size_t(fy + (j - j0)) * t0.pitch + fx, size_t(n) * 4);
+            ShadeRowModulate(out, n, color);
+        } else {
+            int32_t s = vy0.At(j);
+            if (t0.linear) {
+                s -= 128;
+                uint32_t wy = uint32_t(s & 255);
+                const uint32_t* r0 = t0.pixels + size_t(Clamp(s >> 8, t0.height - 1)) * t0.pitch;
+                const uint32_t* r1 = t0.pixels + size_t(Clamp((s >> 8) + 1, t0.height - 1)) * t0.pitch;
+                const int* a = cols0.i0.data();
+                const int* b = cols0.i1.data();
+                const uint32_t* w = cols0.w.data();
+                if (wy == 0) {
+                    for (int k = 0; k < n; ++k) out[k] = Lerp(r0[a[k]], r0[b[k]], w[k]);
+                } else {
+                    for (int k = 0; k < n; ++k)
+                        out[k] = Lerp(Lerp(r0[a[k]], r0[b[k]], w[k]), Lerp(r1[a[k]], r1[b[k]], w[k]), wy);
+                }
+            } else {
+                const uint32_t* r0 = t0.pixels + size_t(Clamp(s >> 8, t0.height - 1)) * t0.pitch;
+                const int* a = cols0.i0.data();
+                for (int k = 0; k < n; ++k) out[k] = r0[a[k]];
+            }
+            if (t1.pixels) {
+                for (int k = 0; k < n; ++k) out[k] = Modulate(out[k], color);
+            } else {
+                ShadeRowModulate(out, n, color);
+            }
+        }
+        if (t1.pixels) {
+            int32_t s = vy1.At(j);
+            if (t1.linear) {
+                s -= 128;
+                uint32_t wy = uint32_t(s & 255);
+                const uint32_t* r0 = t1.pixels + size_t(Clamp(s >> 8, t1.height - 1)) * t1.pitch;
+                const uint32_t* r1 = t1.pixels + size_t(Clamp((s >> 8) + 1, t1.height - 1)) * t1.pitch;
+                for (int k = 0; k < n; ++k) {
+                    uint32_t m = Lerp(Lerp(r0[cols1.i0[k]], r0[cols1.i1[k]], cols1.w[k]),
+                                      Lerp(r1[cols1.i0[k]], r1[cols1.i1[k]], cols1.w[k]), wy);
+                    out[k] = Modulate(out[k], m);
+                }
+            } else {
+                const uint32_t* r0 = t1.pixels + size_t(Clamp(s >> 8, t1.height - 1)) * t1.pitch;
+                for (int k = 0; k < n; ++k) out[k] = Modulate(out[k], r0[cols1.i0[k]]);
+            }
+        }
+        BlendRow(st.blend, tg.pixels + size_t(j) * tg.pitch + i0, out, n);
+    }
+    return true;
+}
+
+namespace {
+
+struct Plane {
+    double c = 0, dx = 0, dy = 0;
+    double At(double x, double y) const { return c + dx * x + dy * y; }
+};
+
+struct PlaneSetup {
+    double ax, ay, dx1, dy1, dx2, dy2, det;
+    Plane Make(double fa, double fb, double fc) const {
+        Plane p;
+        p.dx = ((fb - fa) * dy2 - (fc - fa) * dy1) / det;
+        p.dy = ((fc - fa) * dx1 - (fb - fa) * dx2) / det;
+        p.c = fa - p.dx * ax - p.dy * ay;
+        return p;
+    }
+};
+
+}  // namespace
+
+void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, const GfxVertex& c0) {
+    if (!Finite(a0) || !Finite(b0) || !Finite(c0)) return;
+    const GfxVertex* A = &a0;
+    const GfxVertex* B = &b0;
+    const GfxVertex* C = &c0;
+    int64_t ax = Snap(A->x), ay = Snap(A->y), bx = Snap(B->x), by = Snap(B->y), cx = Snap(C->x), cy = Snap(C->y);
+    int64_t area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(B, C);
+        std::swap(bx, cx);
+        std::swap(by, cy);
+    }
+    struct Edge {
+        int64_t px, py, dX, dY;
+        int64_t t;
+    };
+    auto mk = [](int64_t px, int64_t py, int64_t qx, int64_t qy) {
+        Edge e{px, py, qx - px, qy - py, 0};
+        bool topLeft = e.dY < 0 || (e.dY == 0 && e.dX > 0);
+        e.t = topLeft ? 0 : 1;
+        return e;
+    };
+    const Edge edges[3] = {mk(ax, ay, bx, by), mk(bx, by, cx, cy), mk(cx, cy, ax, ay)};
+
+    int xmin = int(CeilDiv(std::min({ax, bx, cx}), 256)), xmax = int(FloorDiv(std::max({ax, bx, cx}), 256));
+    int ymin = int(CeilDiv(std::min({ay, by, cy}), 256)), ymax = int(FloorDiv(std::max({ay, by, cy}), 256));
+    xmin = std::max(xmin, st.clipLeft);
+    xmax = std::min(xmax, st.clipRight - 1);
+    ymin = std::max(ymin, st.clipTop);
+    ymax = std::min(ymax, st.clipBottom - 1);
+    if (xmin > xmax || ymin > ymax) return;
+
+    PlaneSetup ps;
+    ps.ax = ax / 256.0;
+    ps.ay = ay / 256.0;
+    ps.dx1 = (bx - ax) / 256.0;
+    ps.dy1 = (by - ay) / 256.0;
+    ps.dx2 = (cx - ax) / 256.0;
+    ps.dy2 = (cy - ay) / 256.0;
+    ps.det = ps.dx1 * ps.dy2 - ps.dx2 * ps.dy1;
+
+    const bool persp = !(A->rhw == B->rhw && A->rhw == C->rhw);
+    const Texture& t0 = st.tex[0];
+    const Texture& t1 = st.tex[1];
+    Plane q, u0, v0, u1, v1;
+    if (persp) {
+        q = ps.Make(A->rhw, B->rhw, C->rhw);
+        u0 = ps.Make(A->u * A->rhw, B->u * B->rhw, C->u * C->rhw);
+        v0 = ps.Make(A->v * A->rhw, B->v * B->rhw, C->v * C->rhw);
+        u1 = ps.Make(A->u2 * A->rhw, B->u2 * B->rhw, C->u2 * C->rhw);
+        v1 = ps.Make(A->v2 * A->rhw, B->v2 * B->rhw, C->v2 * C->rhw);
+    } else {
+        u0 = ps.Make(A->u, B->u, C->u);
+        v0 = ps.Make(A->v, B->v, C->v);
+        u1 = ps.Make(A->u2, B->u2, C->u2);
+        v1 = ps.Make(A->v2, B->v2, C->v2);
+    }
+    const bool flat = A->color == B->color && A->color == C->color;
+    Plane ch[4];
+    if (!flat) {
+        for (int k = 0; k < 4; ++k) {
+            int sh = 24 - 8 * k;
+            ch[k] = ps.Make((A->color >> sh) & 0xFF, (B->color >> sh) & 0xFF, (C->color >> sh) & 0xFF);
+        }
+    }
+
+    auto& rowBuf = RowBuffer(size_t(xmax - xmin + 1));
+    for (int j = ymin; j <= ymax; ++j) {
+        int64_t lo = xmin, hi = xmax;
+        for (const Edge& e : edges) {
+            int64_t K = e.dX * (int64_t(j) * 256 - e.py) + e.dY * e.px - e.t;
+            if (e.dY == 0) {
+                if (K < 0) lo = hi + 1;
+            } else if (e.dY > 0) {
+                hi = std::min(hi, FloorDiv(K, 256 * e.dY));
+            } else {
+                lo = std::max(lo, CeilDiv(-K, 256 * -e.dY));
+            }
+        }
+        if (lo > hi) continue;
+        int n = int(hi - lo + 1);
+        uint32_t* out = rowBuf.data();
+        for (int k = 0; k < n; ++k) {
+            double x = double(lo + k), y = double(j);
+            double w = persp ? 1.0 / q.At(x, y) : 1.0;
+            uint32_t c;
+            if (flat) {
+                c = A->color;
+            } else {
+                c = 0;
+                for (int m = 0; m < 4; ++m) {
+                    long val = std::lround(ch[m].At(x, y));
+                    c |= uint32_t(std::clamp(val, 0L, 255L)) << (24 - 8 * m);
+                }
+            }
+            uint32_t px = c;
+            if (t0.pixels) {
+                uint32_t tx = Fetch(t0, TexelPos(u0.At(x, y) * w, t0.width), TexelPos(v0.At(x, y) * w, t0.height));
+                px = c == 0xFFFFFFFFu ? tx : Modulate(tx, c);
+            }
+            if (t1.pixels)
+                px = Modulate(px, Fetch(t1, TexelPos(u1.At(x, y) * w, t1.width), TexelPos(v1.At(x, y) * w, t1.height)));
+            out[k] = px;
+        }
+        BlendRow(st.blend, st.target.pixels + size_t(j) * st.target.pitch + lo, out, n);
+    }
+}
+
+void DrawLine(const State& st, const GfxVertex& a, const GfxVertex& b) {
+    if (!Finite(a) || !Finite(b)) return;
+    double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    int steps = int(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+    uint32_t px = a.color;
+    if (st.tex[0].pixels)
+        px = Modulate(Fetch(st.tex[0], TexelPos(a.u, st.tex[0].width), TexelPos(a.v, st.tex[0].height)), px);
+    for (int k = 0; k < steps; ++k) {
+        int x = int(std::lround(a.x + dx * k / steps)), y = int(std::lround(a.y + dy * k / steps));
+        if (x < st.clipLeft || x >= st.clipRight || y < st.clipTop || y >= st.clipBottom) continue;
+        BlendRow(st.blend, st.target.pixels + size_t(y) * st.target.pitch + x, &px, 1);
+    }
+}
+
+}  // namespace plat::raster

@@ -1,0 +1,131 @@
+#include "platform/SdlPresenter.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+PresentFit FitBackBuffer(int ww, int wh, int bw, int bh) {
+    PresentFit f;
+    if (ww <= 0 || wh <= 0 || bw <= 0 || bh <= 0) return f;
+    // Scale by the smaller ratio so the whole frame fits.
+    if (int64_t(ww) * bh <= int64_t(wh) * bw) {
+        f.width = ww;
+        f.height = int(int64_t(bh) * ww / bw);
+    } else {
+        f.height = wh;
+        f.width = int(int64_t(bw) * wh / bh);
+    }
+    f.x = (ww - f.width) / 2;
+    f.y = (wh - f.height) / 2;
+    return f;
+}
+
+void MapWindowToBackBuffer(const PresentFit& f, int bw, int bh, int wx, int wy, int* bx, int* by) {
+    if (f.width <= 0 || f.height <= 0) {
+        *bx = wx;
+        *by = wy;
+        return;
+    }
+    int x = int(int64_t(wx - f.x) * bw / f.width);
+    int y = int(int64_t(wy - f.y) * bh / f.height);
+    *bx = std::clamp(x, 0, std::max(0, bw - 1));
+    *by = std::clamp(y, 0, std::max(0, bh - 1));
+}
+
+SdlPresenter::SdlPresenter(SDL_Window* window) : mWindow(window) {}
+
+SdlPresenter::~SdlPresenter() {
+    if (mCursor) SDL_FreeCursor(mCursor);
+    if (mTexture) SDL_DestroyTexture(mTexture);
+    if (mRenderer) SDL_DestroyRenderer(mRenderer);
+}
+
+bool SdlPresenter::Open(std::string* error) {
+    if (mRenderer) return true;
+    if (!mWindow) {
+        if (error) *error = "no window";
+        return false;
+    }
+    mRenderer = SDL_GetRenderer(mWindow);
+    if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
+    if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!mRenderer) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+HResult SdlPresenter::Present(const uint32_t* pixels, int width, int height, int pitch) {
+    if (!Open()) return kGfxDeviceLost;
+    bool full = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (mVsync != int(full)) {
+        SDL_RenderSetVSync(mRenderer, full ? 1 : 0);
+        mVsync = int(full);
+    }
+    if (!mTexture || mTexWidth != width || mTexHeight != height) {
+        if (mTexture) SDL_DestroyTexture(mTexture);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!mTexture) return kGfxDeviceLost;
+        mTexWidth = width;
+        mTexHeight = height;
+    }
+    if (SDL_UpdateTexture(mTexture, nullptr, pixels, pitch * 4) != 0) return kGfxDeviceLost;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(mRenderer, &ow, &oh);
+    PresentFit fit = FitBackBuffer(ow, oh, width, height);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(mWindow, &ww, &wh);
+    {
+        std::lock_guard<std::mutex> lock(mFitMutex);
+        mFit = FitBackBuffer(ww, wh, width, height);
+        mBackWidth = width;
+        mBackHeight = height;
+    }
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    SDL_Rect dst{fit.x, fit.y, fit.width, fit.height};
+    if (SDL_RenderCopy(mRenderer, mTexture, nullptr, &dst) != 0) return kGfxDeviceLost;
+    SDL_RenderPresent(mRenderer);
+    return kGfxOk;
+}
+
+void SdlPresenter::MapMouse(int wx, int wy, int* bx, int* by) const {
+    std::lock_guard<std::mutex> lock(mFitMutex);
+    MapWindowToBackBuffer(mFit, mBackWidth, mBackHeight, wx, wy, bx, by);
+}
+
+void SdlPresenter::SetCursorImage(const uint32_t* pixels, int width, int height) {
+    SDL_Cursor* old = mCursor;
+    mCursor = nullptr;
+    if (pixels && width > 0 && height > 0) {
+        // SDL wants straight alpha.
+        std::vector<uint32_t> straight(size_t(width) * height);
+        for (size_t k = 0; k < straight.size(); ++k) {
+            uint32_t c = pixels[k], a = c >> 24;
+            if (a == 0 || a == 255) {
+                straight[k] = a == 0 ? 0 : c;
+                continue;
+            }
+            auto un = [a](uint32_t ch) { return std::min<uint32_t>(255, (ch * 255 + a / 2) / a); };
+            straight[k] = (a << 24) | (un((c >> 16) & 0xFF) << 16) | (un((c >> 8) & 0xFF) << 8) | un(c & 0xFF);
+        }
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), width, height, 32, width * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        if (s) {
+            mCursor = SDL_CreateColorCursor(s, width / 2, height / 2);
+            SDL_FreeSurface(s);
+        }
+        if (mCursor) SDL_SetCursor(mCursor);
+    } else {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+    }
+    if (old) SDL_FreeCursor(old);
+}
+
+}  // namespace plat

@@ -1,0 +1,55 @@
+#pragma once
+// Presents the back buffer into an SDL window: the frame is uploaded to a
+// streaming texture and scaled to the window with its aspect kept (black
+// bars where they differ). Vsync is requested while the window is full
+// screen. Present must run on the thread that owns the window.
+#include <atomic>
+#include <mutex>
+
+#include "platform/GfxPresenter.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+
+namespace plat {
+
+// Where a back buffer of bw x bh lands in a window of ww x wh, aspect kept.
+struct PresentFit {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+PresentFit FitBackBuffer(int windowWidth, int windowHeight, int backWidth, int backHeight);
+// Maps a window point into back-buffer pixels through a fit (clamped to the
+// back buffer when it lies on a bar).
+void MapWindowToBackBuffer(const PresentFit& fit, int backWidth, int backHeight, int wx, int wy, int* bx, int* by);
+
+class SdlPresenter : public GfxPresenter {
+public:
+    explicit SdlPresenter(SDL_Window* window);
+    ~SdlPresenter() override;
+
+    // Makes the renderer; false (with SDL's error text) when no renderer can be made.
+    bool Open(std::string* error = nullptr);
+
+    HResult Present(const uint32_t* pixels, int width, int height, int pitch) override;
+    bool ShowsCursorImage() const override { return true; }
+    void SetCursorImage(const uint32_t* pixels, int width, int height) override;
+
+    // Maps a mouse position in window coordinates to back-buffer pixels, using
+    // the layout of the last Present. Callable from any thread.
+    void MapMouse(int wx, int wy, int* bx, int* by) const;
+
+private:
+    SDL_Window* mWindow;
+    SDL_Renderer* mRenderer = nullptr;
+    SDL_Texture* mTexture = nullptr;
+    SDL_Cursor* mCursor = nullptr;
+    int mTexWidth = 0, mTexHeight = 0;
+    int mVsync = -1;
+    mutable std::mutex mFitMutex;
+    PresentFit mFit;
+    int mBackWidth = 0, mBackHeight = 0;
+};
+
+}  // namespace plat

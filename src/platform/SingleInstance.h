@@ -1,0 +1,54 @@
+#pragma once
+// One running copy per user. The first copy holds a lock (flock) on
+// "<name>.lock" in a private folder and listens on the UNIX socket
+// "<name>.socket" beside it; a later copy finds the lock taken, sends the
+// notice "Notify" + name through the socket and should then exit. The first
+// copy accepts notices only from peers of its own uid (SO_PEERCRED) and only
+// with exactly that text; nothing else from a peer is used.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace plat {
+
+class SingleInstance {
+public:
+    enum class Result { First, AlreadyRunning, Failed };
+
+    // `name` names the lock, the socket and the notice (e.g. "Tessaline");
+    // `folder` is where they live (default: RuntimeFolder()).
+    explicit SingleInstance(std::string name, std::string folder = std::string());
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // Takes the lock and starts listening (First), or finds another copy
+    // holding it (AlreadyRunning). Failed when the folder or lock cannot be
+    // used; the program may then run without the single-instance guard.
+    Result Acquire();
+    // From a later copy: tells the first one. Retries for up to `waitMs`
+    // while the first copy is still starting to listen.
+    bool NotifyFirst(int waitMs = 2000);
+    // From the first copy's main loop, never blocking: true when at least
+    // one valid notice arrived since the last call.
+    bool PollNotified();
+
+    const std::string& LockPath() const { return mLockPath; }
+    const std::string& SocketPath() const { return mSocketPath; }
+
+private:
+    struct Pending {
+        int fd;
+        std::string data;
+        uint32_t startTick;
+    };
+
+    std::string mName;
+    std::string mLockPath;
+    std::string mSocketPath;
+    int mLockFd = -1;
+    int mListenFd = -1;
+    std::vector<Pending> mPending;
+};
+
+} // namespace plat

@@ -1,0 +1,528 @@
+#include "platform/SoftwareDevice.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/GfxRasterizer.h"
+
+namespace plat {
+
+namespace {
+
+constexpr uint32_t kMaxSide = 8192;
+constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
+
+bool SizeOk(uint32_t w, uint32_t h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && uint64_t(w) * h <= kMaxPixels; }
+
+bool RectInside(const GfxRect& r, const GfxSurface* s) {
+    return r.left >= 0 && r.top >= 0 && r.right <= s->Width() && r.bottom <= s->Height() && r.left < r.right &&
+           r.top < r.bottom;
+}
+
+GfxRect Whole(const GfxSurface* s) { return GfxRect{0, 0, s->Width(), s->Height()}; }
+
+uint32_t PackColor(uint32_t format, uint32_t c) {
+    switch (format) {
+    case kFormatR5G6B5: return ((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F);
+    case kFormatA4R4G4B4: return ((c >> 16) & 0xF000) | ((c >> 12) & 0x0F00) | ((c >> 8) & 0x00F0) | ((c >> 4) & 0x000F);
+    default: return c;
+    }
+}
+
+void FillRect(GfxSurface* s, const GfxRect& r, uint32_t color) {
+    uint32_t packed = PackColor(s->Format(), color);
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint8_t* row = s->Data() + size_t(y) * s->Pitch();
+        if (s->BytesPerPixel() == 4) {
+            std::fill(reinterpret_cast<uint32_t*>(row) + r.left, reinterpret_cast<uint32_t*>(row) + r.right, packed);
+        } else {
+            std::fill(reinterpret_cast<uint16_t*>(row) + r.left, reinterpret_cast<uint16_t*>(row) + r.right,
+                      uint16_t(packed));
+        }
+    }
+    s->Touch();
+}
+
+bool IsTextureLevel(const GfxSurface* s) { return s->GetKind() == GfxSurface::Kind::TextureLevel; }
+
+}  // namespace
+
+struct RasterSetup {
+    raster::State st;
+};
+
+SoftwareDevice::SoftwareDevice(const GfxPresentParams& params, std::unique_ptr<GfxPresenter> presenter,
+                               bool allow16Bit)
+    : mParams(params), mPresenter(std::move(presenter)), mAllow16Bit(allow16Bit) {
+    mBackBuffer = new GfxSurface(GfxSurface::Kind::BackBuffer, int(params.backBufferWidth),
+                                 int(params.backBufferHeight), kFormatX8R8G8B8, kPoolDefault);
+    mRenderTarget = mBackBuffer;
+    mRenderTarget->AddRef();
+    std::fill(std::begin(mRenderStates), std::end(mRenderStates), 0u);
+    mRenderStates[kRsSrcBlend] = kBlendOne;
+    mRenderStates[kRsDestBlend] = kBlendZero;
+    mRenderStates[kRsBlendOp] = kBlendOpAdd;
+    mRenderStates[kRsSrcBlendAlpha] = kBlendOne;
+    mRenderStates[kRsDestBlendAlpha] = kBlendZero;
+    mRenderStates[kRsBlendOpAlpha] = kBlendOpAdd;
+    mRenderStates[kRsCullMode] = kCullNone;
+    for (auto& s : mSamplerStates) {
+        std::fill(std::begin(s), std::end(s), 0u);
+        s[kSampAddressU] = s[kSampAddressV] = kAddressClamp;
+        s[kSampMagFilter] = s[kSampMinFilter] = kFilterPoint;
+    }
+    for (auto& s : mStageStates) std::fill(std::begin(s), std::end(s), 0u);
+    mStageStates[0][kTssColorOp] = mStageStates[0][kTssAlphaOp] = kTopModulate;
+    mViewport.width = params.backBufferWidth;
+    mViewport.height = params.backBufferHeight;
+}
+
+SoftwareDevice::~SoftwareDevice() {
+    for (auto*& t : mTextures)
+        if (t) t->Release();
+    if (mStream) mStream->Release();
+    if (mRenderTarget) mRenderTarget->Release();
+    mBackBuffer->Release();
+}
+
+bool SoftwareDevice::TakeFailure(GfxCall call, HResult* result) {
+    auto it = mFailures.find(call);
+    if (it == mFailures.end()) return false;
+    *result = it->second;
+    mFailures.erase(it);
+    return true;
+}
+
+void SoftwareDevice::FailNext(GfxCall call, HResult result) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mFailures[call] = result;
+}
+
+void SoftwareDevice::SetFastPaths(bool on) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mFastPaths = on;
+}
+
+HResult SoftwareDevice::CreateTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, uint32_t format,
+                                      uint32_t pool, GfxTexture** out) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!out) return kGfxInvalidCall;
+    *out = nullptr;
+    HResult hr;
+    if (TakeFailure(GfxCall::CreateTexture, &hr)) return hr;
+    if (levels > 1) return kGfxInvalidCall;
+    bool fmtOk = format == kFormatA8R8G8B8 || (mAllow16Bit && (format == kFormatR5G6B5 || format == kFormatA4R4G4B4));
+    if (!fmtOk) return kGfxInvalidCall;
+    if ((usage & kUsageRenderTarget) && (pool != kPoolDefault || format != kFormatA8R8G8B8)) return kGfxInvalidCall;
+    if (pool == kPoolSystemMem) return kGfxInvalidCall;
+    if (!SizeOk(w, h)) return w == 0 || h == 0 ? kGfxInvalidCall : kGfxOutOfVideoMemory;
+    *out = new GfxTexture(int(w), int(h), format, usage, pool);
+    ++mStats.texturesCreated;
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::CreateRenderTarget(uint32_t w, uint32_t h, uint32_t format, uint32_t, uint32_t, bool,
+                                           GfxSurface** out) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!out) return kGfxInvalidCall;
+    *out = nullptr;
+    HResult hr;
+    if (TakeFailure(GfxCall::CreateRenderTarget, &hr)) return hr;
+    if (format != kFormatA8R8G8B8 && format != kFormatX8R8G8B8) return kGfxInvalidCall;
+    if (!SizeOk(w, h)) return w == 0 || h == 0 ? kGfxInvalidCall : kGfxOutOfVideoMemory;
+    *out = new GfxSurface(GfxSurface::Kind::RenderTarget, int(w), int(h), format, kPoolDefault);
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::CreateOffscreenPlainSurface(uint32_t w, uint32_t h, uint32_t format, uint32_t pool,
+                                                    GfxSurface** out) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!out) return kGfxInvalidCall;
+    *out = nullptr;
+    HResult hr;
+    if (TakeFailure(GfxCall::CreateOffscreenPlainSurface, &hr)) return hr;
+    if (GfxFormatBytes(format) == 0 || pool != kPoolSystemMem) return kGfxInvalidCall;
+    if (!SizeOk(w, h)) return w == 0 || h == 0 ? kGfxInvalidCall : kGfxOutOfMemory;
+    *out = new GfxSurface(GfxSurface::Kind::SystemMemory, int(w), int(h), format, pool);
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::CreateVertexBuffer(uint32_t bytes, uint32_t, uint32_t, uint32_t, GfxVertexBuffer** out) {
+    if (!out || bytes == 0 || bytes > (64u << 20)) return kGfxInvalidCall;
+    *out = new GfxVertexBuffer(bytes);
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::GetBackBuffer(uint32_t swapChain, uint32_t index, GfxSurface** out) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!out) return kGfxInvalidCall;
+    *out = nullptr;
+    HResult hr;
+    if (TakeFailure(GfxCall::GetBackBuffer, &hr)) return hr;
+    if (swapChain != 0 || index != 0) return kGfxInvalidCall;
+    mBackBuffer->AddRef();
+    *out = mBackBuffer;
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::StretchRect(GfxSurface* src, const GfxRect* srcRect, GfxSurface* dst, const GfxRect* dstRect,
+                                    uint32_t) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!src || !dst) return kGfxInvalidCall;
+    if (src->GetKind() == GfxSurface::Kind::SystemMemory || dst->GetKind() == GfxSurface::Kind::SystemMemory)
+        return kGfxInvalidCall;
+    GfxRect sr = srcRect ? *srcRect : Whole(src);
+    GfxRect dr = dstRect ? *dstRect : Whole(dst);
+    if (!RectInside(sr, src) || !RectInside(dr, dst)) return kGfxInvalidCall;
+    if (sr.right - sr.left != dr.right - dr.left || sr.bottom - sr.top != dr.bottom - dr.top) return kGfxInvalidCall;
+    int bpp = src->BytesPerPixel();
+    if (bpp != dst->BytesPerPixel() || (bpp == 2 && src->Format() != dst->Format())) return kGfxInvalidCall;
+    size_t rowBytes = size_t(sr.right - sr.left) * bpp;
+    for (int y = 0; y < sr.bottom - sr.top; ++y)
+        std::memmove(dst->Data() + size_t(dr.top + y) * dst->Pitch() + size_t(dr.left) * bpp,
+                     src->Data() + size_t(sr.top + y) * src->Pitch() + size_t(sr.left) * bpp, rowBytes);
+    dst->Touch();
+    if (IsTextureLevel(dst)) ++mStats.textureWrites;
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::GetRenderTargetData(GfxSurface* rt, GfxSurface* sys) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!rt || !sys || sys->GetKind() != GfxSurface::Kind::SystemMemory) return kGfxInvalidCall;
+    if (rt->Width() != sys->Width() || rt->Height() != sys->Height() || rt->Format() != sys->Format())
+        return kGfxInvalidCall;
+    for (int y = 0; y < rt->Height(); ++y)
+        std::memcpy(sys->Data() + size_t(y) * sys->Pitch(), rt->Data() + size_t(y) * rt->Pitch(),
+                    size_t(rt->Width()) * rt->BytesPerPixel());
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::UpdateSurface(GfxSurface* sys, const GfxRect* srcRect, GfxSurface* dst, const void*) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!sys || !dst || srcRect || sys->GetKind() != GfxSurface::Kind::SystemMemory ||
+        dst->GetKind() == GfxSurface::Kind::SystemMemory)
+        return kGfxInvalidCall;
+    if (dst->Width() != sys->Width() || dst->Height() != sys->Height() || dst->Format() != sys->Format())
+        return kGfxInvalidCall;
+    for (int y = 0; y < sys->Height(); ++y)
+        std::memcpy(dst->Data() + size_t(y) * dst->Pitch(), sys->Data() + size_t(y) * sys->Pitch(),
+                    size_t(sys->Width()) * sys->BytesPerPixel());
+    dst->Touch();
+    if (IsTextureLevel(dst)) ++mStats.textureWrites;
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::ColorFill(GfxSurface* surface, const GfxRect* rect, uint32_t color) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!surface || surface->GetKind() == GfxSurface::Kind::SystemMemory) return kGfxInvalidCall;
+    GfxRect r = rect ? *rect : Whole(surface);
+    if (!RectInside(r, surface)) return kGfxInvalidCall;
+    FillRect(surface, r, color);
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::SetRenderTarget(uint32_t index, GfxSurface* surface) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    HResult hr;
+    if (TakeFailure(GfxCall::SetRenderTarget, &hr)) return hr;
+    if (index != 0 || !surface || !surface->IsRenderable()) return kGfxInvalidCall;
+    surface->AddRef();
+    if (mRenderTarget) mRenderTarget->Release();
+    mRenderTarget = surface;
+    mViewport = GfxViewport{0, 0, uint32_t(surface->Width()), uint32_t(surface->Height()), 0, 1};
+    ++mStats.renderTargetSwitches;
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::BeginScene() {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mInScene) return kGfxInvalidCall;
+    mInScene = true;
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::EndScene() {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!mInScene) return kGfxInvalidCall;
+    mInScene = false;
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::Clear(uint32_t count, const GfxRect* rects, uint32_t flags, uint32_t color, float, uint32_t) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!mRenderTarget || (count > 0 && !rects)) return kGfxInvalidCall;
+    ++mStats.clears;
+    if (!(flags & kClearTarget)) return kGfxOk;
+    GfxRect whole = Whole(mRenderTarget);
+    auto clip = [&](GfxRect r) {
+        r.left = std::max(r.left, whole.left);
+        r.top = std::max(r.top, whole.top);
+        r.right = std::min(r.right, whole.right);
+        r.bottom = std::min(r.bottom, whole.bottom);
+        if (r.left < r.right && r.top < r.bottom) FillRect(mRenderTarget, r, color);
+    };
+    if (count == 0)
+        clip(whole);
+    else
+        for (uint32_t k = 0; k < count; ++k) clip(rects[k]);
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::Present(const void*, const void*, const void*, const void*) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    ++mStats.presents;
+    HResult hr;
+    if (TakeFailure(GfxCall::Present, &hr)) return hr;
+    if (!mPresenter) return kGfxOk;
+    return mPresenter->Present(mBackBuffer->Row32(0), mBackBuffer->Width(), mBackBuffer->Height(),
+                               mBackBuffer->Pitch() / 4);
+}
+
+HResult SoftwareDevice::SetViewport(const GfxViewport& viewport) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!mRenderTarget || viewport.x + viewport.width > uint32_t(mRenderTarget->Width()) ||
+        viewport.y + viewport.height > uint32_t(mRenderTarget->Height()))
+        return kGfxInvalidCall;
+    mViewport = viewport;
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::SetTransform(uint32_t, const float* m) { return m ? kGfxOk : kGfxInvalidCall; }
+
+HResult SoftwareDevice::SetFVF(uint32_t fvf) { return fvf == kVertexFormat ? kGfxOk : kGfxInvalidCall; }
+
+HResult SoftwareDevice::SetRenderState(uint32_t state, uint32_t value) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (state >= kRsCount) return kGfxInvalidCall;
+    mRenderStates[state] = value;
+    ++mStats.renderStates;
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (sampler > 1 || state >= kSampCount) return kGfxInvalidCall;
+    mSamplerStates[sampler][state] = value;
+    ++mStats.samplerStates;
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (stage > 1 || state >= kTssCount) return kGfxInvalidCall;
+    // Only the modulate pipeline (texture 0 x diffuse x texture 1) is drawn.
+    mStageStates[stage][state] = value;
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::SetTexture(uint32_t stage, GfxTexture* texture) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (stage > 1) return kGfxInvalidCall;
+    if (texture) texture->AddRef();
+    if (mTextures[stage]) mTextures[stage]->Release();
+    mTextures[stage] = texture;
+    ++mStats.setTextures;
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::SetScissorRect(const GfxRect& rect) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mScissor = rect;
+    ++mStats.scissorRects;
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::SetStreamSource(uint32_t stream, GfxVertexBuffer* buffer, uint32_t offset, uint32_t stride) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (stream != 0 || (buffer && stride != sizeof(GfxVertex))) return kGfxInvalidCall;
+    if (buffer) buffer->AddRef();
+    if (mStream) mStream->Release();
+    mStream = buffer;
+    mStreamOffset = offset;
+    mStreamStride = stride;
+    return kGfxOk;
+}
+
+bool SoftwareDevice::PrepareState(RasterSetup& setup) {
+    if (!mRenderTarget || !mRenderTarget->IsRenderable()) return false;
+    raster::State& st = setup.st;
+    st.target.pixels = mRenderTarget->Row32(0);
+    st.target.width = mRenderTarget->Width();
+    st.target.height = mRenderTarget->Height();
+    st.target.pitch = mRenderTarget->Pitch() / 4;
+    st.clipLeft = int(mViewport.x);
+    st.clipTop = int(mViewport.y);
+    st.clipRight = int(mViewport.x + mViewport.width);
+    st.clipBottom = int(mViewport.y + mViewport.height);
+    if (mRenderStates[kRsScissorTestEnable]) {
+        st.clipLeft = std::max(st.clipLeft, mScissor.left);
+        st.clipTop = std::max(st.clipTop, mScissor.top);
+        st.clipRight = std::min(st.clipRight, mScissor.right);
+        st.clipBottom = std::min(st.clipBottom, mScissor.bottom);
+    }
+    if (st.clipLeft >= st.clipRight || st.clipTop >= st.clipBottom) return false;
+    for (int s = 0; s < 2; ++s) {
+        GfxTexture* t = mTextures[s];
+        if (!t) continue;
+        GfxSurface* level = t->Level();
+        st.tex[s].pixels = level->Texels32();
+        st.tex[s].width = level->Width();
+        st.tex[s].height = level->Height();
+        st.tex[s].pitch = level->Texels32Pitch();
+        st.tex[s].linear = mSamplerStates[s][kSampMagFilter] == kFilterLinear;
+    }
+    st.blend = raster::MakeBlend(mRenderStates);
+    st.fastPaths = mFastPaths;
+    return true;
+}
+
+void SoftwareDevice::Record(uint32_t type, const GfxVertex* v, size_t n) {
+    ++mStats.draws;
+    mLastPrimitive = type;
+    mLastVertices.assign(v, v + n);
+}
+
+void SoftwareDevice::DrawVertices(uint32_t type, uint32_t count, const GfxVertex* v) {
+    RasterSetup setup;
+    if (!PrepareState(setup)) return;
+    const raster::State& st = setup.st;
+    switch (type) {
+    case kPrimTriangleStrip:
+        if (count == 2 && st.fastPaths && raster::DrawAxisQuad(st, v)) break;
+        for (uint32_t k = 0; k < count; ++k) raster::DrawTriangle(st, v[k], v[k + 1], v[k + 2]);
+        break;
+    case kPrimTriangleFan:
+        for (uint32_t k = 0; k < count; ++k) raster::DrawTriangle(st, v[0], v[k + 1], v[k + 2]);
+        break;
+    case kPrimTriangleList:
+        for (uint32_t k = 0; k < count; ++k) raster::DrawTriangle(st, v[3 * k], v[3 * k + 1], v[3 * k + 2]);
+        break;
+    case kPrimLineStrip:
+        for (uint32_t k = 0; k < count; ++k) raster::DrawLine(st, v[k], v[k + 1]);
+        break;
+    }
+}
+
+namespace {
+uint32_t VertexCount(uint32_t type, uint32_t count) {
+    switch (type) {
+    case kPrimTriangleStrip:
+    case kPrimTriangleFan: return count + 2;
+    case kPrimTriangleList: return count * 3;
+    case kPrimLineStrip: return count + 1;
+    default: return 0;
+    }
+}
+}  // namespace
+
+HResult SoftwareDevice::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices, uint32_t stride) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    uint32_t n = VertexCount(type, count);
+    if (!vertices || stride != sizeof(GfxVertex) || n == 0 || count == 0) return kGfxInvalidCall;
+    const GfxVertex* v = static_cast<const GfxVertex*>(vertices);
+    Record(type, v, n);
+    DrawVertices(type, count, v);
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::DrawPrimitive(uint32_t type, uint32_t start, uint32_t count) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    uint32_t n = VertexCount(type, count);
+    if (!mStream || n == 0 || count == 0) return kGfxInvalidCall;
+    uint64_t end = uint64_t(mStreamOffset) + (uint64_t(start) + n) * sizeof(GfxVertex);
+    if (end > mStream->Size()) return kGfxInvalidCall;
+    std::vector<GfxVertex> v(n);
+    std::memcpy(v.data(), mStream->Data() + mStreamOffset + size_t(start) * sizeof(GfxVertex), n * sizeof(GfxVertex));
+    Record(type, v.data(), n);
+    DrawVertices(type, count, v.data());
+    return kGfxOk;
+}
+
+HResult SoftwareDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uint32_t numVertices, uint32_t count,
+                                               const void* indices, uint32_t indexFormat, const void* vertices,
+                                               uint32_t stride) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (type != kPrimTriangleList || indexFormat != kFormatIndex16 || !indices || !vertices ||
+        stride != sizeof(GfxVertex) || count == 0)
+        return kGfxInvalidCall;
+    const uint16_t* idx = static_cast<const uint16_t*>(indices);
+    const GfxVertex* v = static_cast<const GfxVertex*>(vertices);
+    uint32_t n = count * 3;
+    for (uint32_t k = 0; k < n; ++k)
+        if (idx[k] < minIndex || idx[k] >= minIndex + numVertices) return kGfxInvalidCall;
+    ++mStats.draws;
+    mLastPrimitive = type;
+    mLastVertices.clear();
+    for (uint32_t k = 0; k < n; ++k) mLastVertices.push_back(v[idx[k]]);
+    RasterSetup setup;
+    if (!PrepareState(setup)) return kGfxOk;
+    const raster::State& st = setup.st;
+    uint32_t t = 0;
+    while (t < count) {
+        // A sextet (a, a+1, a+2, a+1, a+2, a+3) is one quad of four vertices.
+        if (t + 1 < count && st.fastPaths) {
+            const uint16_t* q = idx + 3 * t;
+            uint32_t a = q[0];
+            if (q[1] == a + 1 && q[2] == a + 2 && q[3] == a + 1 && q[4] == a + 2 && q[5] == a + 3 &&
+                a + 3 < minIndex + numVertices && raster::DrawAxisQuad(st, v + a)) {
+                t += 2;
+                continue;
+            }
+        }
+        raster::DrawTriangle(st, v[idx[3 * t]], v[idx[3 * t + 1]], v[idx[3 * t + 2]]);
+        ++t;
+    }
+    return kGfxOk;
+}
+
+uint32_t SoftwareDevice::GetRenderState(uint32_t state) const {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return state < kRsCount ? mRenderStates[state] : 0;
+}
+
+uint32_t SoftwareDevice::GetSamplerState(uint32_t sampler, uint32_t state) const {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return sampler < 2 && state < kSampCount ? mSamplerStates[sampler][state] : 0;
+}
+
+GfxTexture* SoftwareDevice::GetTexture(uint32_t stage) const {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return stage < 2 ? mTextures[stage] : nullptr;
+}
+
+GfxSurface* SoftwareDevice::GetRenderTarget() const {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mRenderTarget;
+}
+
+GfxRect SoftwareDevice::GetScissorRect() const {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mScissor;
+}
+
+bool SoftwareDevice::InScene() const {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mInScene;
+}
+
+GfxStats SoftwareDevice::Stats() const {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mStats;
+}
+
+void SoftwareDevice::ResetStats() {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mStats = GfxStats{};
+}
+
+std::vector<GfxVertex> SoftwareDevice::LastVertices() const {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mLastVertices;
+}
+
+uint32_t SoftwareDevice::LastPrimitive() const {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mLastPrimitive;
+}
+
+}  // namespace plat

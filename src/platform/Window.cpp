@@ -1,0 +1,167 @@
+#include "platform/Window.h"
+
+#include "platform/TextEncoding.h"
+
+namespace plat {
+
+Window::~Window() { Destroy(); }
+
+bool Window::Create(const std::string& title, int width, int height, bool fullScreen, std::string* error) {
+    // Video is taken before the old window goes, so that it stays up (with
+    // the cursors and textures made on it) while the window is made again.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("SDL video could not start: ") + SDL_GetError();
+        return false;
+    }
+    Destroy();
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    mWindow = SDL_CreateWindow(Cp1252ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               width, height, flags);
+    if (!mWindow) {
+        if (error) *error = std::string("the window could not be made: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_StartTextInput();
+    return true;
+}
+
+void Window::Destroy() {
+    if (!mWindow) return;
+    SetMouseCapture(false);
+    SDL_DestroyWindow(mWindow);
+    mWindow = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+uint32_t Window::GetId() const { return mWindow ? SDL_GetWindowID(mWindow) : 0; }
+
+void Window::SetTitle(const std::string& title) {
+    if (mWindow) SDL_SetWindowTitle(mWindow, Cp1252ToUtf8(title).c_str());
+}
+
+bool Window::SetIcon(const ImageData& image) {
+    if (!mWindow || image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != size_t(image.width) * size_t(image.height))
+        return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    SDL_SetWindowIcon(mWindow, surface);  // SDL keeps a copy
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+void Window::GetFrame(int& left, int& top, int& right, int& bottom) const {
+    left = top = right = bottom = 0;
+    if (!mWindow || SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right) != 0)
+        left = top = right = bottom = 0;
+}
+
+void Window::SetOuterPosition(int x, int y) {
+    if (!mWindow) return;
+    int l, t, r, b;
+    GetFrame(l, t, r, b);
+    SDL_SetWindowPosition(mWindow, x + l, y + t);
+}
+
+void Window::GetOuterPosition(int& x, int& y) const {
+    int l, t, r, b;
+    GetClientPosition(x, y);
+    GetFrame(l, t, r, b);
+    x -= l;
+    y -= t;
+}
+
+void Window::GetClientPosition(int& x, int& y) const {
+    x = y = 0;
+    if (mWindow) SDL_GetWindowPosition(mWindow, &x, &y);
+}
+
+void Window::GetClientSize(int& width, int& height) const {
+    width = height = 0;
+    if (mWindow) SDL_GetWindowSize(mWindow, &width, &height);
+}
+
+ScreenArea Window::GetWorkArea() const {
+    // Asked before any window exists too (the start-up size check).
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return ScreenArea{};
+    int display = mWindow ? SDL_GetWindowDisplayIndex(mWindow) : 0;
+    if (display < 0) display = 0;
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0) r = SDL_Rect{0, 0, 0, 0};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ScreenArea{r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+void Window::Show(bool activate) {
+    if (!mWindow) return;
+    SDL_ShowWindow(mWindow);
+    if (activate) SDL_RaiseWindow(mWindow);
+}
+
+void Window::Hide() {
+    if (mWindow) SDL_HideWindow(mWindow);
+}
+
+void Window::Raise() {
+    if (mWindow) SDL_RaiseWindow(mWindow);
+}
+
+void Window::Minimize() {
+    if (mWindow) SDL_MinimizeWindow(mWindow);
+}
+
+void Window::Restore() {
+    if (mWindow) SDL_RestoreWindow(mWindow);
+}
+
+bool Window::IsVisible() const {
+    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool Window::IsMinimized() const {
+    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool Window::HasFocus() const {
+    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool Window::SetFullScreen(bool fullScreen) {
+    if (!mWindow) return false;
+    return SDL_SetWindowFullscreen(mWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool Window::IsFullScreen() const {
+    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::SetMouseCapture(bool capture) {
+    if (capture == mCaptured || (capture && !mWindow)) return;
+    mCaptured = capture;
+    // Drivers without capture (the dummy one) still report the state asked for.
+    SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+bool Window::GetPointer(int& x, int& y) const {
+    x = y = 0;
+    if (!mWindow) return false;
+    int gx, gy, cx, cy;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    GetClientPosition(cx, cy);
+    x = gx - cx;
+    y = gy - cy;
+    return SDL_GetMouseFocus() == mWindow;
+}
+
+void Window::AllowScreenSaver(bool allow) {
+    if (allow)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+} // namespace plat

@@ -1,0 +1,84 @@
+#pragma once
+// The main window: framed (not resizable, no maximise) or full screen on the
+// desktop's own mode, created hidden. Titles are Windows-1252 text.
+#include "platform/ImageFile.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// A rectangle as left, top, right, bottom (right and bottom excluded).
+struct ScreenArea {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+class Window {
+public:
+    Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window();
+
+    // Starts SDL's video (once per window) and makes the window, hidden.
+    // False, with the reason in error, when it cannot be made.
+    bool Create(const std::string& title, int width, int height, bool fullScreen,
+                std::string* error = nullptr);
+    void Destroy();
+    bool IsOpen() const { return mWindow != nullptr; }
+    SDL_Window* GetSdlWindow() const { return mWindow; }
+    uint32_t GetId() const;
+
+    void SetTitle(const std::string& title);
+    // The icon from a decoded image (straight alpha). False for an empty image.
+    bool SetIcon(const ImageData& image);
+
+    // Outer position: the frame's top-left corner, as the placement rules use
+    // it. Where the window manager does not tell the frame, frame = client.
+    void SetOuterPosition(int x, int y);
+    void GetOuterPosition(int& x, int& y) const;
+    // Client area in screen coordinates.
+    void GetClientPosition(int& x, int& y) const;
+    void GetClientSize(int& width, int& height) const;
+    // Frame widths around the client area; all 0 when unknown.
+    void GetFrame(int& left, int& top, int& right, int& bottom) const;
+    // Usable area (screen less panels) of the display the window is on, or of
+    // the first display before the window exists; all 0 without a display.
+    ScreenArea GetWorkArea() const;
+
+    // Shows the window; with activate it is raised and given the focus.
+    void Show(bool activate = true);
+    void Hide();
+    void Raise();
+    void Minimize();
+    void Restore();
+    bool IsVisible() const;
+    bool IsMinimized() const;
+    bool HasFocus() const;
+
+    bool SetFullScreen(bool fullScreen);
+    bool IsFullScreen() const;
+
+    // Mouse capture: the window keeps getting the pointer's events while a
+    // button is held outside it.
+    void SetMouseCapture(bool capture);
+    bool HasMouseCapture() const { return mCaptured; }
+    // The pointer position relative to the client area; true when the pointer
+    // is over this window.
+    bool GetPointer(int& x, int& y) const;
+
+    // Whether the system screensaver may start while the program runs (SDL
+    // keeps it off from the start of video on).
+    static void AllowScreenSaver(bool allow);
+
+private:
+    SDL_Window* mWindow = nullptr;
+    bool mCaptured = false;
+};
+
+} // namespace plat

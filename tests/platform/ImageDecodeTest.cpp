@@ -1,0 +1,311 @@
+#include "platform/ImageFile.h"
+
+#include "platform/FileSystem.h"
+#include "platform/FileTestSupport.h"
+#include "platform/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+
+using namespace imagetest;
+using plat::ImageData;
+
+namespace {
+
+struct Fixture {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    ImageData expected;
+    // How many bytes at the end the decoder may do without (a GIF's trailer,
+    // the padding of a BMP's last row).
+    size_t optionalTail = 0;
+};
+
+ImageData Decode(const std::vector<uint8_t>& bytes, std::string* error = nullptr) {
+    ImageData img;
+    plat::DecodeImage(bytes.data(), bytes.size(), img, error);
+    return img;
+}
+
+ImageData Opaque(ImageData img) {
+    for (uint32_t& p : img.pixels) p |= 0xff000000;
+    return img;
+}
+
+ImageData FromPixels(int w, int h, std::vector<uint32_t> pixels) {
+    ImageData img;
+    img.width = w;
+    img.height = h;
+    img.pixels = std::move(pixels);
+    return img;
+}
+
+std::vector<uint8_t> EncodedBy(bool (*write)(const std::string&, const ImageData&), const ImageData& img) {
+    filetest::TempFolder dir;
+    EXPECT_TRUE(write(dir / "out", img));
+    return filetest::ReadBytes(dir / "out");
+}
+
+std::vector<uint8_t> Jpeg(const ImageData& img, int quality) {
+    filetest::TempFolder dir;
+    EXPECT_TRUE(plat::WriteJPEG(dir / "out.jpg", img, quality));
+    return filetest::ReadBytes(dir / "out.jpg");
+}
+
+std::vector<Fixture> PngFixtures() {
+    std::vector<Fixture> out;
+    {   // Palette with partly transparent entries.
+        PngRecipe s{4, 2, PNG_COLOR_TYPE_PALETTE, 8, false, {0, 1, 2, 1, 2, 2, 0, 0}, {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}, {0, 128}};
+        out.push_back({"png palette + tRNS", MakePng(s),
+                       FromPixels(4, 2, {Argb(0, 10, 20, 30), Argb(128, 40, 50, 60), Argb(255, 70, 80, 90), Argb(128, 40, 50, 60),
+                                         Argb(255, 70, 80, 90), Argb(255, 70, 80, 90), Argb(0, 10, 20, 30), Argb(0, 10, 20, 30)})});
+    }
+    {
+        PngRecipe s{3, 2, PNG_COLOR_TYPE_GRAY, 8, false, {0, 100, 255, 7, 8, 9}, {}, {}};
+        out.push_back({"png grey 8", MakePng(s),
+                       FromPixels(3, 2, {Argb(255, 0, 0, 0), Argb(255, 100, 100, 100), Argb(255, 255, 255, 255),
+                                         Argb(255, 7, 7, 7), Argb(255, 8, 8, 8), Argb(255, 9, 9, 9)})});
+    }
+    {
+        PngRecipe s{2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, {0x80, 0xff, 0x40, 0x01, 0xff, 0x00, 0x00, 0x00}, {}, {}};
+        out.push_back({"png grey + alpha 16", MakePng(s), FromPixels(2, 1, {Argb(0x40, 0x80, 0x80, 0x80), Argb(0, 0xff, 0xff, 0xff)})});
+    }
+    {
+        ImageData img = Pattern(9, 9, false);
+        PngRecipe s{9, 9, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, {}};
+        for (uint32_t p : img.pixels) s.rows.insert(s.rows.end(), {uint8_t(R(p)), uint8_t(G(p)), uint8_t(B(p))});
+        out.push_back({"png rgb interlaced", MakePng(s), img});
+    }
+    ImageData rgba = Pattern(7, 5, true);
+    out.push_back({"png rgba (our writer)", EncodedBy(plat::WritePNG, rgba), rgba});
+    return out;
+}
+
+std::vector<Fixture> TgaFixtures() {
+    ImageData colour = Pattern(6, 4, true), grey = Pattern(6, 4, false, true);
+    return {
+        {"tga 2/24 bottom-up", MakeTga(colour, 2, 24, 0), Opaque(colour)},
+        {"tga 2/32 top-down", MakeTga(colour, 2, 32, 0x20), colour},
+        {"tga 2/32 right-to-left", MakeTga(colour, 2, 32, 0x10), colour},
+        {"tga 10/24 rle", MakeTga(colour, 10, 24, 0x20), Opaque(colour)},
+        {"tga 10/32 rle bottom-up", MakeTga(colour, 10, 32, 0), colour},
+        {"tga 3/8 grey", MakeTga(grey, 3, 8, 0), grey},
+        {"tga 11/8 grey rle", MakeTga(grey, 11, 8, 0x20), grey},
+    };
+}
+
+std::vector<Fixture> BmpFixtures() {
+    ImageData odd = Pattern(3, 4, true), wide = Pattern(8, 3, true);
+    ImageData few = FromPixels(3, 2, {Argb(255, 1, 2, 3), Argb(255, 200, 100, 50), Argb(255, 1, 2, 3),
+                                      Argb(255, 9, 9, 9), Argb(255, 200, 100, 50), Argb(255, 0, 0, 0)});
+    ImageData noAlpha = wide;
+    for (uint32_t& p : noAlpha.pixels) p &= 0xffffff;
+    return {
+        {"bmp 24 bottom-up, padded rows", MakeBmp(odd, 24, false), Opaque(odd), 3},
+        {"bmp 24 top-down", MakeBmp(odd, 24, true), Opaque(odd), 3},
+        {"bmp 32 with alpha", MakeBmp(wide, 32, false), wide},
+        {"bmp 32 alpha all zero is opaque", MakeBmp(noAlpha, 32, true), Opaque(noAlpha)},
+        {"bmp 32 bit masks", MakeBmp(wide, 32, false, true), Opaque(wide)},
+        {"bmp 8 palette", MakeBmp(few, 8, false), few, 1},
+        {"bmp 32 (our writer)", EncodedBy(plat::WriteBMP, wide), wide},
+    };
+}
+
+std::vector<Fixture> GifFixtures() {
+    const std::vector<uint32_t> colors = {Argb(255, 255, 0, 0), Argb(255, 0, 255, 0), Argb(255, 0, 0, 255), Argb(255, 9, 8, 7)};
+    GifFrame first{1, 1, 3, 2, false, 2, {0, 1, 2, 3, 2, 0}};
+    GifFrame second{0, 0, 5, 4, false, -1, std::vector<uint8_t>(20, 1)};
+    const uint32_t t = 0, r = colors[0], g = colors[1], k = colors[3];
+    ImageData framed = FromPixels(5, 4, {t, t, t, t, t, t, r, g, t, t, t, k, t, r, t, t, t, t, t, t});
+    GifFrame tall{0, 0, 2, 11, true, -1, {}};
+    ImageData interlaced;
+    interlaced.width = 2;
+    interlaced.height = 11;
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 2; ++x) {
+            tall.indexes.push_back(uint8_t((y + x) % 4));
+            interlaced.pixels.push_back(colors[size_t((y + x) % 4)]);
+        }
+    // Only the first frame has to be there.
+    std::vector<uint8_t> both = MakeGif(5, 4, colors, {first, second});
+    size_t secondFrame = both.size() - MakeGif(5, 4, colors, {first}).size() + 1;
+    return {
+        {"gif first frame, transparent index, offset", both, framed, secondFrame},
+        {"gif interlaced", MakeGif(2, 11, colors, {tall}), interlaced, 1},
+    };
+}
+
+std::vector<Fixture> AllFixtures() {
+    std::vector<Fixture> all;
+    for (auto list : {PngFixtures(), TgaFixtures(), BmpFixtures(), GifFixtures()})
+        all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+} // namespace
+
+TEST(ImageDecode, EveryFormatAndLayout) {
+    for (const Fixture& f : AllFixtures()) {
+        SCOPED_TRACE(f.name);
+        std::string error;
+        ImageData img;
+        ASSERT_TRUE(plat::DecodeImage(f.bytes.data(), f.bytes.size(), img, &error)) << error;
+        EXPECT_EQ(img.width, f.expected.width);
+        EXPECT_EQ(img.height, f.expected.height);
+        EXPECT_EQ(img.pixels, f.expected.pixels);
+    }
+}
+
+TEST(ImageDecode, JpegKeepsTheColoursWithinTolerance) {
+    ImageData img = Pattern(16, 16, false);
+    for (size_t i = 0; i < img.pixels.size(); ++i) // a smooth gradient
+        img.pixels[i] = Argb(255, uint32_t(i % 16) * 8 + 40, uint32_t(i / 16) * 8 + 20, 128);
+    ImageData back = Decode(Jpeg(img, 95));
+    ASSERT_EQ(back.width, 16);
+    ASSERT_EQ(back.height, 16);
+    int worst = 0;
+    for (size_t i = 0; i < img.pixels.size(); ++i) {
+        EXPECT_EQ(A(back.pixels[i]), 255u);
+        for (int shift : {0, 8, 16})
+            worst = std::max(worst, std::abs(int((img.pixels[i] >> shift) & 0xff) - int((back.pixels[i] >> shift) & 0xff)));
+    }
+    EXPECT_LE(worst, 24);
+    // Lower quality makes a smaller file.
+    EXPECT_LT(Jpeg(img, 20).size(), Jpeg(img, 95).size());
+}
+
+TEST(ImageDecode, TruncatedFilesGiveNone) {
+    std::vector<Fixture> all = AllFixtures();
+    all.push_back({"jpeg", Jpeg(Pattern(16, 16, false), 80), {}, 0});
+    for (const Fixture& f : all) {
+        SCOPED_TRACE(f.name);
+        for (size_t len = 0; len + f.optionalTail < f.bytes.size(); ++len) {
+            ImageData img;
+            img.width = 99;
+            img.pixels.assign(3, 1);
+            std::string error;
+            std::vector<uint8_t> cut(f.bytes.begin(), f.bytes.begin() + long(len));
+            EXPECT_FALSE(plat::DecodeImage(cut.data(), cut.size(), img, &error)) << "length " << len;
+            EXPECT_EQ(img.width, 0);
+            EXPECT_TRUE(img.pixels.empty());
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+namespace {
+
+void PatchBig16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    b[at] = uint8_t(v >> 8);
+    b[at + 1] = uint8_t(v);
+}
+void PatchLittle16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+void PatchLittle32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    PatchLittle16(b, at, v);
+    PatchLittle16(b, at + 2, v >> 16);
+}
+
+} // namespace
+
+// Headers that claim huge pictures are refused before anything is allocated.
+TEST(ImageDecode, HugeClaimedSizesAreRefused) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> cases;
+    {   // PNG IHDR of 60000 x 60000, with its CRC mended.
+        std::vector<uint8_t> b = PngFixtures()[1].bytes;
+        for (size_t at : {16u, 20u}) {
+            b[at] = 0;
+            b[at + 1] = 0;
+            PatchBig16(b, at + 2, 60000);
+        }
+        uint32_t crc = uint32_t(crc32(0, b.data() + 12, 17));
+        for (int i = 0; i < 4; ++i) b[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+        cases.push_back({"png", b});
+    }
+    {   // JPEG frame header of 65000 x 65000.
+        std::vector<uint8_t> b = Jpeg(Pattern(8, 8, false), 80);
+        for (size_t i = 2; i + 8 < b.size(); ++i)
+            if (b[i] == 0xff && (b[i + 1] == 0xc0 || b[i + 1] == 0xc2)) {
+                PatchBig16(b, i + 5, 65000);
+                PatchBig16(b, i + 7, 65000);
+                break;
+            }
+        cases.push_back({"jpeg", b});
+    }
+    {   // GIF screen and frame of 65535 x 65535.
+        std::vector<uint8_t> b = GifFixtures()[1].bytes;
+        PatchLittle16(b, 6, 65535);
+        PatchLittle16(b, 8, 65535);
+        size_t desc = 13 + 8 * 3;
+        ASSERT_EQ(b[desc], 0x2c);
+        PatchLittle16(b, desc + 5, 65535);
+        PatchLittle16(b, desc + 7, 65535);
+        cases.push_back({"gif", b});
+    }
+    for (uint32_t side : {65535u, 8192u}) { // the second fits the limit but not the data
+        std::vector<uint8_t> b = TgaFixtures()[3].bytes;
+        PatchLittle16(b, 12, side);
+        PatchLittle16(b, 14, side);
+        cases.push_back({"tga " + std::to_string(side), b});
+    }
+    for (int32_t h : {-100000, 100000, INT32_MIN}) {
+        std::vector<uint8_t> b = BmpFixtures()[2].bytes;
+        PatchLittle32(b, 18, 100000);
+        PatchLittle32(b, 22, uint32_t(h));
+        cases.push_back({"bmp " + std::to_string(h), b});
+    }
+    {
+        std::vector<uint8_t> b = BmpFixtures()[2].bytes;
+        PatchLittle32(b, 18, 0);
+        cases.push_back({"bmp width 0", b});
+    }
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        std::string error;
+        ImageData img = Decode(bytes, &error);
+        EXPECT_EQ(img.width, 0);
+        EXPECT_TRUE(img.pixels.empty());
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ImageDecode, UnknownAndUnsupportedData) {
+    struct Case { const char* name; std::vector<uint8_t> bytes; };
+    std::vector<uint8_t> rle8 = BmpFixtures()[5].bytes;
+    PatchLittle32(rle8, 30, 1); // run-length compressed 8-bit BMP
+    std::vector<uint8_t> colourMapped = TgaFixtures()[0].bytes;
+    colourMapped[2] = 1;
+    const Case cases[] = {
+        {"empty", {}},
+        {"text", {'h', 'e', 'l', 'l', 'o'}},
+        {"bmp rle", rle8},
+        {"tga colour-mapped", colourMapped},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(Decode(c.bytes, &error).width, 0) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+}
+
+// Damaged files decode or fail, but never crash or claim pixels they lack.
+TEST(ImageDecode, DamagedFilesNeverCrash) {
+    std::vector<Fixture> all = AllFixtures();
+    all.push_back({"jpeg", Jpeg(Pattern(16, 16, false), 80), {}, 0});
+    std::mt19937 rng(1234);
+    for (const Fixture& f : all) {
+        SCOPED_TRACE(f.name);
+        for (int round = 0; round < 300; ++round) {
+            std::vector<uint8_t> b = f.bytes;
+            int flips = 1 + int(rng() % 4);
+            for (int i = 0; i < flips; ++i) b[rng() % b.size()] ^= uint8_t(1u << (rng() % 8));
+            ImageData img = Decode(b);
+            EXPECT_EQ(img.pixels.size(), size_t(img.width) * size_t(img.height));
+            EXPECT_LE(int64_t(img.width) * img.height, plat::kMaxImagePixels);
+        }
+    }
+}

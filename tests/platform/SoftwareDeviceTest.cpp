@@ -1,0 +1,399 @@
+#include "platform/SoftwareDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "platform/GfxRasterizer.h"
+#include "platform/MemoryPresenter.h"
+
+using namespace plat;
+
+namespace {
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override { Make(32, 32); }
+    void TearDown() override {
+        for (auto* t : mTex) t->Release();
+        if (mTarget) mTarget->Release();
+        mDevice->Release();
+    }
+    void Make(int w, int h) {
+        GfxPresentParams p;
+        p.backBufferWidth = w;
+        p.backBufferHeight = h;
+        mDevice = new SoftwareDevice(p, std::make_unique<MemoryPresenter>(), true);
+        ASSERT_EQ(mDevice->CreateRenderTarget(w, h, kFormatA8R8G8B8, 0, 0, false, &mTarget), kGfxOk);
+        ASSERT_EQ(mDevice->SetRenderTarget(0, mTarget), kGfxOk);
+    }
+    GfxTexture* Texture(int w, int h, const std::vector<uint32_t>& px, uint32_t fmt = kFormatA8R8G8B8) {
+        GfxTexture* t = nullptr;
+        EXPECT_EQ(mDevice->CreateTexture(w, h, 1, 0, fmt, kPoolManaged, &t), kGfxOk);
+        GfxLockedRect lr;
+        EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), kGfxOk);
+        for (int y = 0; y < h; ++y) std::memcpy((uint8_t*)lr.bits + y * lr.pitch, &px[y * w], w * 4);
+        t->UnlockRect(0);
+        mTex.push_back(t);
+        return t;
+    }
+    void Mode(int mode) {
+        // The five blend setups of the display.
+        SoftwareDevice* d = mDevice;
+        d->SetRenderState(kRsAlphaBlendEnable, mode != 4);
+        d->SetRenderState(kRsSeparateAlphaBlendEnable, mode == 3);
+        d->SetRenderState(kRsBlendOp, mode == 2 ? kBlendOpRevSubtract : kBlendOpAdd);
+        d->SetRenderState(kRsSrcBlend, mode == 3 ? kBlendSrcAlpha : kBlendOne);
+        d->SetRenderState(kRsDestBlend, mode == 1 || mode == 2 ? kBlendOne : kBlendInvSrcAlpha);
+        d->SetRenderState(kRsSrcBlendAlpha, kBlendOne);
+        d->SetRenderState(kRsDestBlendAlpha, kBlendInvSrcAlpha);
+        d->SetRenderState(kRsBlendOpAlpha, kBlendOpAdd);
+    }
+    void Filter(bool linear) {
+        mDevice->SetSamplerState(0, kSampMagFilter, linear ? kFilterLinear : kFilterPoint);
+        mDevice->SetSamplerState(0, kSampMinFilter, linear ? kFilterLinear : kFilterPoint);
+    }
+    static void Quad(GfxVertex* v, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                     uint32_t color = 0xFFFFFFFF) {
+        v[0] = {x0, y0, 0, 1, color, u0, v0, 0, 0};
+        v[1] = {x0, y1, 0, 1, color, u0, v1, 0, 1};
+        v[2] = {x1, y0, 0, 1, color, u1, v0, 1, 0};
+        v[3] = {x1, y1, 0, 1, color, u1, v1, 1, 1};
+    }
+    void DrawQuad(const GfxVertex* v) { ASSERT_EQ(mDevice->DrawPrimitiveUP(kPrimTriangleStrip, 2, v, 36), kGfxOk); }
+    uint32_t Px(int x, int y) const { return mTarget->Row32(y)[x]; }
+    void Fill(uint32_t c) { mDevice->ColorFill(mTarget, nullptr, c); }
+    std::vector<uint32_t> Pixels() const {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < mTarget->Height(); ++y)
+            out.insert(out.end(), mTarget->Row32(y), mTarget->Row32(y) + mTarget->Width());
+        return out;
+    }
+
+    SoftwareDevice* mDevice = nullptr;
+    GfxSurface* mTarget = nullptr;
+    std::vector<GfxTexture*> mTex;
+};
+
+std::vector<uint32_t> Pattern(int w, int h, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint32_t> px(w * h);
+    for (auto& p : px) {
+        uint32_t a = rng() & 0xFF, r = rng() % (a + 1), g = rng() % (a + 1), b = rng() % (a + 1);
+        p = (a << 24) | (r << 16) | (g << 8) | b;  // premultiplied
+    }
+    return px;
+}
+
+}  // namespace
+
+TEST(Rasterizer, RoundingRule) {
+    using namespace raster;
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t b = 0; b < 256; b += 5) EXPECT_EQ(Mul8(a, b), (a * b + 127) / 255) << a << " " << b;
+    EXPECT_EQ(Mul8x4(0x80FF4020u, 128), 0x40802010u);
+    EXPECT_EQ(SatAdd(0xF0F0F0F0u, 0x20202020u), 0xFFFFFFFFu);
+    EXPECT_EQ(Over(0x80400000u, 0xFF0000FFu), 0xFF40007Fu);
+    EXPECT_EQ(Lerp(0x00000000u, 0xFFFFFFFFu, 128), 0x80808080u);
+}
+
+// A 1:1 quad at the half-pixel shift reproduces every texel, with both
+// filters and on both paths.
+TEST_F(DeviceTest, OneToOneQuadReproducesTexels) {
+    auto src = Pattern(13, 7, 1);
+    SoftwareDevice* d = mDevice;
+    d->SetTexture(0, Texture(13, 7, src));
+    Mode(4);
+    for (bool linear : {false, true})
+        for (bool fast : {true, false}) {
+            Fill(0);
+            Filter(linear);
+            d->SetFastPaths(fast);
+            GfxVertex v[4];
+            Quad(v, 10 - 0.5f, 20 - 0.5f, 23 - 0.5f, 27 - 0.5f, 0, 0, 1, 1);
+            DrawQuad(v);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    bool in = x >= 10 && x < 23 && y >= 20 && y < 27;
+                    ASSERT_EQ(Px(x, y), in ? src[(y - 20) * 13 + (x - 10)] : 0u)
+                        << x << "," << y << " linear " << linear << " fast " << fast;
+                }
+        }
+}
+
+// Adjacent translucent quads, and the two triangles of one quad, cover each
+// pixel exactly once (top-left rule).
+TEST_F(DeviceTest, AdjacentQuadsLeaveNoSeams) {
+    Mode(1);
+    for (bool fast : {true, false}) {
+        mDevice->SetFastPaths(fast);
+        Fill(0);
+        const float xs[] = {-0.5f, 5.7f, 11.0f, 17.25f, 32.0f};
+        const float ys[] = {-0.5f, 9.5f, 20.2f, 31.9f};
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 3; ++j) {
+                GfxVertex v[4];
+                Quad(v, xs[i], ys[j], xs[i + 1], ys[j + 1], 0, 0, 0, 0, 0x10101010);
+                DrawQuad(v);
+            }
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) ASSERT_EQ(Px(x, y), 0x10101010u) << x << "," << y << " fast " << fast;
+    }
+}
+
+TEST_F(DeviceTest, DrawModesBlendAsDocumented) {
+    struct Case {
+        int mode;
+        uint32_t src, dst, expected;
+    };
+    const Case cases[] = {
+        {0, 0x80400000, 0xFF0000FF, 0xFF40007F},  // premultiplied over
+        {0, 0x80402010, 0x00000000, 0x80402010},  // onto transparent black: the source exactly
+        {1, 0x80804020, 0x80C0C0C0, 0xFFFFFFE0},  // additive, saturating
+        {2, 0x20304050, 0xFF203040, 0xDF000000},  // destination - source, floored at 0
+        {3, 0x80FF0000, 0xFF0000FF, 0xFF80007F},  // straight alpha
+        {4, 0x12345678, 0xFFFFFFFF, 0x12345678},  // copy
+    };
+    for (bool fast : {true, false})
+        for (const Case& c : cases) {
+            mDevice->SetFastPaths(fast);
+            Mode(c.mode);
+            Fill(c.dst);
+            GfxVertex v[4];
+            Quad(v, 1.5f, 1.5f, 4.5f, 4.5f, 0, 0, 0, 0, c.src);
+            DrawQuad(v);
+            EXPECT_EQ(Px(2, 2), c.expected) << "mode " << c.mode << " fast " << fast;
+            EXPECT_EQ(Px(1, 1), c.dst);
+        }
+}
+
+TEST_F(DeviceTest, MaskModulatesAndUnboundStageIsWhite) {
+    SoftwareDevice* d = mDevice;
+    std::vector<uint32_t> img(4 * 4, 0xFF808080u), mask(4 * 4, 0x80808080u);
+    d->SetTexture(0, Texture(4, 4, img));
+    d->SetTexture(1, Texture(4, 4, mask));
+    Mode(4);
+    Filter(false);
+    for (bool fast : {true, false}) {
+        d->SetFastPaths(fast);
+        Fill(0);
+        GfxVertex v[4];
+        Quad(v, -0.5f, -0.5f, 3.5f, 3.5f, 0, 0, 1, 1, 0xFF00FF00u);
+        DrawQuad(v);
+        // 0x80 x 0x80 / 255 = 0x40; green 0xFF x 0x80 x 0x80.
+        EXPECT_EQ(Px(1, 1), 0x80004000u) << fast;
+    }
+    d->SetTexture(0, nullptr);
+    d->SetTexture(1, nullptr);
+    GfxVertex v[4];
+    Quad(v, 9.5f, 9.5f, 12.5f, 12.5f, 0, 0, 1, 1, 0xFF123456u);
+    DrawQuad(v);
+    EXPECT_EQ(Px(10, 10), 0xFF123456u);
+}
+
+TEST_F(DeviceTest, FetchesAreClampedToTheTexture) {
+    std::vector<uint32_t> img = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+    mDevice->SetTexture(0, Texture(2, 2, img));
+    Mode(4);
+    for (bool linear : {false, true})
+        for (bool fast : {true, false}) {
+            Filter(linear);
+            mDevice->SetFastPaths(fast);
+            Fill(0);
+            GfxVertex v[4];
+            Quad(v, -0.5f, -0.5f, 31.5f, 31.5f, -3, -3, 4, 4);  // far outside 0..1
+            DrawQuad(v);
+            EXPECT_EQ(Px(0, 0), 0xFF0000FFu);
+            EXPECT_EQ(Px(31, 0), 0xFF00FF00u);
+            EXPECT_EQ(Px(0, 31), 0xFFFF0000u);
+            EXPECT_EQ(Px(31, 31), 0xFFFFFFFFu);
+        }
+}
+
+TEST_F(DeviceTest, BilinearFollowsTheHalfTexelConvention) {
+    std::vector<uint32_t> img = {0xFF000000, 0xFFFFFFFF};
+    mDevice->SetTexture(0, Texture(2, 1, img));
+    Mode(4);
+    Filter(true);
+    GfxVertex v[4];
+    Quad(v, -0.5f, -0.5f, 3.5f, 0.5f, 0, 0, 1, 1);  // 2 texels over 4 pixels
+    DrawQuad(v);
+    // Pixel centres map to t = -0.25, 0.25, 0.75, 1.25 (clamped at the ends).
+    EXPECT_EQ(Px(0, 0), 0xFF000000u);
+    EXPECT_EQ(Px(1, 0), 0xFF404040u);
+    EXPECT_EQ(Px(2, 0), 0xFFBFBFBFu);
+    EXPECT_EQ(Px(3, 0), 0xFFFFFFFFu);
+}
+
+// The span loops agree with the general triangle path: exactly for 1:1 and
+// solid quads, within one step for scaled and sub-pixel ones.
+TEST_F(DeviceTest, FastPathsMatchTheGeneralPath) {
+    auto src = Pattern(9, 11, 7);
+    auto mask = Pattern(5, 5, 8);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pos(-4, 36), uv(-0.3f, 1.3f);
+    for (int trial = 0; trial < 60; ++trial) {
+        mDevice->SetTexture(0, trial % 5 == 4 ? nullptr : Texture(9, 11, src));
+        mDevice->SetTexture(1, trial % 3 == 2 ? Texture(5, 5, mask) : nullptr);
+        Mode(trial % 5);
+        Filter(trial % 2);
+        GfxVertex v[4];
+        Quad(v, pos(rng), pos(rng), pos(rng), pos(rng), uv(rng), uv(rng), uv(rng), uv(rng),
+             trial % 4 ? 0xFFFFFFFFu : 0xC0806040u);
+        auto bg = Pattern(32, 32, trial);
+        std::vector<uint32_t> result[2];
+        for (int f = 0; f < 2; ++f) {
+            mDevice->SetFastPaths(f == 0);
+            for (int y = 0; y < 32; ++y) std::memcpy(mTarget->Row32(y), &bg[y * 32], 128);
+            DrawQuad(v);
+            result[f] = Pixels();
+        }
+        for (size_t k = 0; k < result[0].size(); ++k)
+            for (int sh = 0; sh < 32; sh += 8) {
+                int a = (result[0][k] >> sh) & 0xFF, b = (result[1][k] >> sh) & 0xFF;
+                ASSERT_LE(std::abs(a - b), 2) << "trial " << trial << " pixel " << k;
+            }
+        for (auto* t : mTex) t->Release();
+        mTex.clear();
+    }
+}
+
+TEST_F(DeviceTest, PerspectiveCorrectTexturing) {
+    // Texel column k holds k: the far edge (rhw 0.25) is four times as deep.
+    std::vector<uint32_t> img(64);
+    for (int k = 0; k < 64; ++k) img[k] = 0xFF000000u | uint32_t(k * 4);
+    mDevice->SetTexture(0, Texture(64, 1, img));
+    Mode(4);
+    Filter(false);
+    GfxVertex v[4] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0, 0, 0},
+                      {-0.5f, 4.5f, 0, 1, 0xFFFFFFFF, 0, 1, 0, 0},
+                      {31.5f, -0.5f, 0, 0.25f, 0xFFFFFFFF, 1, 0, 0, 0},
+                      {31.5f, 4.5f, 0, 0.25f, 0xFFFFFFFF, 1, 1, 0, 0}};
+    DrawQuad(v);
+    // At screen fraction s the texture coordinate is s*0.25 / (1 - s + s*0.25).
+    for (int x : {3, 8, 16, 24}) {
+        double s = (x + 0.5) / 32.0;
+        double u = s * 0.25 / ((1 - s) + s * 0.25);
+        int expected = int(std::floor(u * 64));
+        EXPECT_EQ(int(Px(x, 2) & 0xFF) / 4, expected) << x;
+    }
+}
+
+TEST_F(DeviceTest, BadVerticesAreDropped) {
+    Mode(4);
+    const float inf = std::numeric_limits<float>::infinity();
+    GfxVertex v[3] = {{0, 0, 0, 1, 0xFFFFFFFF}, {inf, 10, 0, 1, 0xFFFFFFFF}, {10, 20, 0, 1, 0xFFFFFFFF}};
+    ASSERT_EQ(mDevice->DrawPrimitiveUP(kPrimTriangleList, 1, v, 36), kGfxOk);
+    v[1] = {20, 0, 0, std::nanf(""), 0xFFFFFFFF};
+    ASSERT_EQ(mDevice->DrawPrimitiveUP(kPrimTriangleList, 1, v, 36), kGfxOk);
+    v[1] = {20, 0, 0, -1, 0xFFFFFFFF};
+    ASSERT_EQ(mDevice->DrawPrimitiveUP(kPrimTriangleList, 1, v, 36), kGfxOk);
+    for (uint32_t p : Pixels()) ASSERT_EQ(p, 0u);
+}
+
+TEST_F(DeviceTest, ScissorSurvivesTargetSwitchesAndClearIgnoresIt) {
+    SoftwareDevice* d = mDevice;
+    Mode(4);
+    d->SetScissorRect(GfxRect{4, 4, 8, 8});
+    d->SetRenderState(kRsScissorTestEnable, 1);
+    GfxSurface* other = nullptr;
+    ASSERT_EQ(d->CreateRenderTarget(16, 16, kFormatA8R8G8B8, 0, 0, false, &other), kGfxOk);
+    ASSERT_EQ(d->SetRenderTarget(0, other), kGfxOk);
+    ASSERT_EQ(d->SetRenderTarget(0, mTarget), kGfxOk);
+    EXPECT_EQ(d->GetRenderState(kRsScissorTestEnable), 1u);
+    GfxVertex v[4];
+    Quad(v, -0.5f, -0.5f, 31.5f, 31.5f, 0, 0, 0, 0, 0xFFFF0000);
+    DrawQuad(v);
+    EXPECT_EQ(Px(4, 4), 0xFFFF0000u);
+    EXPECT_EQ(Px(7, 7), 0xFFFF0000u);
+    EXPECT_EQ(Px(8, 8), 0u);
+    EXPECT_EQ(Px(3, 5), 0u);
+    ASSERT_EQ(d->Clear(0, nullptr, kClearTarget, 0xFF00FF00u, 0, 0), kGfxOk);
+    EXPECT_EQ(Px(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(Px(31, 31), 0xFF00FF00u);
+    other->Release();
+}
+
+TEST_F(DeviceTest, BackBufferSurvivesPresentAndPresentCanBeFailed) {
+    SoftwareDevice* d = mDevice;
+    GfxSurface* bb = nullptr;
+    ASSERT_EQ(d->GetBackBuffer(0, 0, &bb), kGfxOk);
+    d->SetRenderTarget(0, bb);
+    d->Clear(0, nullptr, kClearTarget, 0xFF112233u, 0, 0);
+    ASSERT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), kGfxOk);
+    ASSERT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), kGfxOk);
+    EXPECT_EQ(bb->Row32(5)[5], 0xFF112233u);
+    auto* mem = static_cast<MemoryPresenter*>(d->Presenter());
+    EXPECT_EQ(mem->PresentCount(), 2);
+    EXPECT_EQ(mem->LastFrame()[0], 0xFF112233u);
+    d->FailNextPresent();
+    EXPECT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), kGfxDeviceLost);
+    EXPECT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), kGfxOk);
+    bb->Release();
+}
+
+TEST_F(DeviceTest, CopiesAndFormats) {
+    SoftwareDevice* d = mDevice;
+    // New textures are zero-filled; 16-bit texels are expanded for sampling.
+    GfxTexture* t = nullptr;
+    ASSERT_EQ(d->CreateTexture(2, 1, 1, 0, kFormatA4R4G4B4, kPoolManaged, &t), kGfxOk);
+    GfxLockedRect lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, kLockReadOnly), kGfxOk);
+    EXPECT_EQ(((uint16_t*)lr.bits)[0], 0);
+    t->UnlockRect(0);
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), kGfxOk);
+    ((uint16_t*)lr.bits)[0] = 0x8F84;
+    t->UnlockRect(0);
+    EXPECT_EQ(t->Level()->Texels32()[0], 0x88FF8844u);
+    t->Release();
+    // Equal-sized StretchRect only; render targets read back through system memory.
+    Fill(0xFFABCDEFu);
+    GfxSurface* sys = nullptr;
+    ASSERT_EQ(d->CreateOffscreenPlainSurface(32, 32, kFormatA8R8G8B8, kPoolSystemMem, &sys), kGfxOk);
+    ASSERT_EQ(d->GetRenderTargetData(mTarget, sys), kGfxOk);
+    ASSERT_EQ(sys->LockRect(&lr, nullptr, kLockReadOnly), kGfxOk);
+    EXPECT_EQ(((uint32_t*)lr.bits)[33], 0xFFABCDEFu);
+    sys->UnlockRect();
+    GfxRect a{0, 0, 4, 4}, b{0, 0, 5, 4};
+    EXPECT_EQ(d->StretchRect(mTarget, &a, mTarget, &b, 0), kGfxInvalidCall);
+    GfxRect one{31, 31, 32, 32}, dst{0, 0, 1, 1};
+    mTarget->Row32(31)[31] = 0x01020304u;
+    EXPECT_EQ(d->StretchRect(mTarget, &one, mTarget, &dst, 0), kGfxOk);
+    EXPECT_EQ(Px(0, 0), 0x01020304u);
+    // Render targets are not lockable; absurd sizes are refused.
+    EXPECT_EQ(mTarget->LockRect(&lr, nullptr, 0), kGfxInvalidCall);
+    GfxTexture* huge = nullptr;
+    EXPECT_NE(d->CreateTexture(100000, 100000, 1, 0, kFormatA8R8G8B8, kPoolManaged, &huge), kGfxOk);
+    EXPECT_EQ(huge, nullptr);
+    sys->Release();
+}
+
+TEST_F(DeviceTest, IndexedQuadsAndStreams) {
+    Mode(1);
+    GfxVertex v[8];
+    Quad(v, -0.5f, -0.5f, 3.5f, 3.5f, 0, 0, 0, 0, 0x01010101);
+    Quad(v + 4, 1.5f, 1.5f, 5.5f, 5.5f, 0, 0, 0, 0, 0x02020202);
+    const uint16_t idx[] = {0, 1, 2, 1, 2, 3, 4, 5, 6, 5, 6, 7};
+    for (bool fast : {true, false}) {
+        mDevice->SetFastPaths(fast);
+        Fill(0);
+        ASSERT_EQ(mDevice->DrawIndexedPrimitiveUP(kPrimTriangleList, 0, 8, 4, idx, kFormatIndex16, v, 36), kGfxOk);
+        EXPECT_EQ(Px(0, 0), 0x01010101u);
+        EXPECT_EQ(Px(2, 2), 0x03030303u);
+        EXPECT_EQ(Px(5, 5), 0x02020202u);
+        EXPECT_EQ(Px(6, 6), 0u);
+    }
+    GfxVertexBuffer* vb = nullptr;
+    ASSERT_EQ(mDevice->CreateVertexBuffer(360000, 0, kVertexFormat, kPoolDefault, &vb), kGfxOk);
+    void* p = nullptr;
+    ASSERT_EQ(vb->Lock(144, 144, &p, 0), kGfxOk);
+    std::memcpy(p, v, 144);
+    vb->Unlock();
+    Fill(0);
+    mDevice->SetStreamSource(0, vb, 144, 36);
+    ASSERT_EQ(mDevice->DrawPrimitive(kPrimTriangleStrip, 0, 2), kGfxOk);
+    EXPECT_EQ(Px(3, 3), 0x01010101u);
+    mDevice->SetStreamSource(0, nullptr, 0, 36);
+    vb->Release();
+}
