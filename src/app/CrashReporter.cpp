@@ -2,6 +2,7 @@
 
 #include "app/CrashReportViewer.h"
 #include "app/CrashReporterApp.h"
+#include "platform/Folders.h"
 
 #include <SDL.h>
 
@@ -16,8 +17,6 @@
 #include <fcntl.h>
 #include <link.h>
 #include <map>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <ucontext.h>
@@ -148,6 +147,13 @@ void StartViewer(const State& state, const AppSnapshot* snapshot, const char* re
     gArgv[argc] = nullptr;
     pid_t pid = _Fork();
     if (pid == 0) {
+        // The viewer must not keep the game's display or sound connections
+        // open, nor inherit the blocked signal.
+        if (syscall(SYS_close_range, 3U, ~0U, 0U) != 0)
+            for (int fd = 3; fd < 1024; ++fd) close(fd);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         execve(gArgv[0], const_cast<char* const*>(gArgv), environ);
         ShowWithoutViewer(report, length);
         _exit(127);
@@ -243,16 +249,6 @@ std::string ReadSystemInfo() {
     text += "SDL Ver: " + std::to_string(sdl.major) + "." + std::to_string(sdl.minor) + "." +
             std::to_string(sdl.patch) + "\r\n";
     return text;
-}
-
-bool MakeFolders(const std::string& path) {
-    for (size_t pos = 1; pos <= path.size(); ++pos) {
-        if (pos != path.size() && path[pos] != '/') continue;
-        std::string part = path.substr(0, pos);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string ProgramPath() {
@@ -355,25 +351,8 @@ void CrashReporter::FormatReport(const CrashRecord& record, CrashText& out) {
 }
 
 std::string CrashReporter::DataFolder() {
-    std::string base;
-    const char* xdg = getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = getenv("HOME");
-        std::string homeDir = home && home[0] == '/' ? home : "";
-        if (homeDir.empty()) {
-            struct passwd entry;
-            struct passwd* found = nullptr;
-            char buffer[4096];
-            if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found && found->pw_dir)
-                homeDir = found->pw_dir;
-        }
-        if (homeDir.empty()) return {};
-        base = homeDir + "/.local/share";
-    }
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return base + "/Tevrin/Tessaline";
+    std::string base = plat::DataHomeFolder();
+    return base.empty() ? std::string() : base + "/Tevrin/Tessaline";
 }
 
 std::string CrashReporter::CrashFilePath() {
@@ -399,7 +378,7 @@ bool CrashReporter::Install(const CrashReporterOptions& options) {
     state.folder = options.folder.empty() ? DataFolder() : options.folder;
     state.crashPath.clear();
     state.tempPath.clear();
-    if (!state.folder.empty() && MakeFolders(state.folder)) {
+    if (!state.folder.empty() && plat::MakeDirectories(state.folder)) {
         state.crashPath = state.folder + "/crash.txt";
         state.tempPath = state.folder + "/crash.txt.tmp";
     }

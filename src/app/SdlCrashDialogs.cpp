@@ -1,86 +1,113 @@
 #include "app/SdlCrashDialogs.h"
 
+#include "app/CrashUpload.h"
+#include "app/CrashWindow.h"
 #include "app/HTTPTransfer.h"
-
-#include <SDL.h>
+#include "platform/MessageBox.h"
+#include "platform/TextEncoding.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-constexpr size_t kShownLines = 40;
+using Control = CrashWindow::Control;
 
-// The index of the button pressed, or -1 when the box could not be shown.
-int AskButtons(const char* title, const std::string& text, const SDL_MessageBoxButtonData* buttons, int count,
-               SDL_MessageBoxFlags kind) {
-    SDL_MessageBoxData data{};
-    data.flags = kind;
-    data.title = title;
-    data.message = text.c_str();
-    data.numbuttons = count;
-    data.buttons = buttons;
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return -1;
-    return pressed;
+enum { kSendReport = 1, kCloseNow, kContinue, kAbort };
+
+Control Make(CrashWindow::Kind kind, SDL_Rect rect, const std::string& text,
+             std::shared_ptr<const plat::SystemFont> font, int id = 0) {
+    Control control;
+    control.kind = kind;
+    control.rect = rect;
+    control.text = text;
+    control.font = std::move(font);
+    control.id = id;
+    return control;
+}
+
+std::shared_ptr<const plat::SystemFont> Font(const char* family, int points, bool bold) {
+    return plat::SystemFont::Open(family, points, bold, false);
 }
 
 }  // namespace
 
-bool SdlCrashDialogs::HasDisplay() {
-    const char* x11 = getenv("DISPLAY");
-    const char* wayland = getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
-
-std::string SdlCrashDialogs::BoxText(const std::string& report, size_t maxLines) {
-    std::string text;
-    size_t lines = 0;
-    for (size_t i = 0; i < report.size(); ++i) {
-        if (report[i] == '\r') continue;
-        if (report[i] == '\n' && ++lines >= maxLines) {
-            text += "\n...";
-            break;
-        }
-        text += report[i];
-    }
+std::string SdlCrashDialogs::PleaseWaitText(int seconds) {
+    std::string text = "Please Wait";
+    for (int i = 0; i < seconds % 10; ++i) text += " .";
     return text;
 }
 
 CrashDialogs::Choice SdlCrashDialogs::ShowFatalError(const std::string& report, const std::string& crashFile,
                                                     bool offerSend) {
-    std::string message = "An unexpected error has occured!\n\n" + BoxText(report, kShownLines);
-    if (!crashFile.empty()) message += "\n\n" + crashFile;
-    if (HasDisplay()) {
-        SDL_MessageBoxButtonData buttons[2];
-        int count = 0;
-        if (offerSend) buttons[count++] = {0, 1, "Send Report"};
-        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0,
-                            "Close Now"};
-        int pressed = AskButtons("Fatal Error!", message, buttons, count, SDL_MESSAGEBOX_ERROR);
-        if (pressed >= 0) return pressed == 1 ? Choice::kSend : Choice::kClose;
+    CrashWindow window;
+    auto bold = Font("Arial", 9, true);
+    auto fixed = Font("Courier New", 8, false);
+    if (plat::MessageBoxesAreHeadless() || !bold || !fixed || !window.Open("Fatal Error!", 400, 300, 64, 64)) {
+        fprintf(stderr, "Fatal Error!\nAn unexpected error has occured!\n\n%s\n%s\n", report.c_str(),
+                crashFile.c_str());
+        return Choice::kClose;
     }
-    fprintf(stderr, "Fatal Error!\n%s\n", message.c_str());
-    return Choice::kClose;
+    window.Add(Make(CrashWindow::kLabel, {8, 8, 384, 84}, "An unexpected error has occured!", bold));
+    window.Add(Make(CrashWindow::kTextBox, {8, 92, 384, 168}, plat::Utf8ToCp1252(report), fixed));
+    int count = offerSend ? 2 : 1;
+    int width = CrashWindow::ButtonWidth(count);
+    int x = 8;
+    if (offerSend) {
+        window.Add(Make(CrashWindow::kButton, {x, 268, width, 24}, "Send Report", bold, kSendReport));
+        x += width + 8;
+    }
+    Control close = Make(CrashWindow::kButton, {x, 268, width, 24}, "Close Now", bold, kCloseNow);
+    close.isDefault = true;
+    window.Add(close);
+    return window.Run() == kSendReport ? Choice::kSend : Choice::kClose;
 }
 
 bool SdlCrashDialogs::AskDetails(std::string& userText) {
-    userText.clear();
-    SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Continue"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Abort"},
-    };
-    return AskButtons("Error Details",
-                      "Please help out by providing as much information as you can about this crash.", buttons, 2,
-                      SDL_MESSAGEBOX_INFORMATION) == 1;
+    CrashWindow window;
+    auto bold = Font("Arial", 9, true);
+    auto small = Font("Tahoma", 8, false);
+    if (plat::MessageBoxesAreHeadless() || !bold || !small || !window.Open("Error Details", 400, 300, 80, 80))
+        return false;
+    window.Add(Make(CrashWindow::kLabel, {8, 8, 384, 84},
+                    "Please help out by providing as much information as you can about this crash.", bold));
+    Control edit = Make(CrashWindow::kEditBox, {8, 92, 384, 168}, "", small);
+    edit.maxLength = CrashUpload::kMaxUserText;
+    int box = window.Add(edit);
+    window.Add(Make(CrashWindow::kButton, {8, 268, 188, 24}, "Continue", bold, kContinue));
+    window.Add(Make(CrashWindow::kButton, {204, 268, 188, 24}, "Abort", bold, kAbort));
+    if (window.Run() != kContinue) return false;
+    userText = plat::Cp1252ToUtf8(window.Get(box).text);
+    return true;
 }
 
-void SdlCrashDialogs::ShowProgress(HTTPTransfer& transfer) { transfer.WaitFor(); }
+void SdlCrashDialogs::ShowProgress(HTTPTransfer& transfer) {
+    CrashWindow window;
+    auto big = Font("Tahoma", 10, true);
+    auto small = Font("Tahoma", 8, false);
+    if (plat::MessageBoxesAreHeadless() || !big || !small || !window.Open("Submitting Report", 240, 64, 64, 64)) {
+        transfer.WaitFor();
+        return;
+    }
+    int text = window.Add(Make(CrashWindow::kLabel, {24, 10, 224, 24}, PleaseWaitText(0), big));
+    Control abort = Make(CrashWindow::kButton, {72, 36, 96, 22}, "Abort", small, kAbort);
+    abort.isDefault = true;
+    window.Add(abort);
+    Uint32 start = SDL_GetTicks();
+    int shown = 0;
+    auto tick = [&] {
+        int result = transfer.GetResultCode();
+        if (result != HTTPTransfer::RESULT_NOT_STARTED && result != HTTPTransfer::RESULT_IN_PROGRESS) return false;
+        int seconds = static_cast<int>((SDL_GetTicks() - start) / 1000);
+        if (seconds != shown) window.SetText(text, PleaseWaitText(shown = seconds));
+        return true;
+    };
+    // The close box and "Abort" stop the transfer; the window stays until it
+    // has ended.
+    while (window.Run(tick) != CrashWindow::kStopped) transfer.Abort();
+    transfer.WaitFor();
+}
 
 bool SdlCrashDialogs::AskRetry() {
-    SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Retry"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
-    };
-    return AskButtons("Connection Failed", "Failed to connect to server.", buttons, 2, SDL_MESSAGEBOX_WARNING) == 1;
+    return plat::ShowMessageBox("Failed to connect to server.", "Connection Failed",
+                                plat::kBoxRetryCancel | plat::kBoxIconWarning) == plat::kAnswerRetry;
 }

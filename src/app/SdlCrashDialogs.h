@@ -1,4 +1,4 @@
-// The crash report viewer's windows as SDL message boxes; without a display
+// The crash report viewer's windows, each a CrashWindow; without a display
 // the report goes to stderr and nothing is asked.
 #pragma once
 
@@ -11,9 +11,6 @@ public:
     void ShowProgress(HTTPTransfer& transfer) override;
     bool AskRetry() override;
 
-    // The report as shown in a box: LF line ends, at most maxLines lines.
-    static std::string BoxText(const std::string& report, size_t maxLines);
-
-private:
-    static bool HasDisplay();
+    // The progress text after a number of seconds.
+    static std::string PleaseWaitText(int seconds);
 };

@@ -1,7 +1,6 @@
 #include "app/CrashDialogs.h"
 #include "app/CrashReportViewer.h"
 #include "app/HTTPTransfer.h"
-#include "app/SdlCrashDialogs.h"
 #include "app/TestHttpServer.h"
 #include "platform/FileTestSupport.h"
 
@@ -156,11 +155,6 @@ TEST(CrashReportViewerNames, OnlyWholeMangledNamesAreDemangled) {
         {"no names here", "no names here"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(CrashReportViewer::NameSymbols(in), out);
-}
-
-TEST(CrashReportViewerNames, BoxTextKeepsTheFirstLinesWithUnixLineEnds) {
-    EXPECT_EQ(SdlCrashDialogs::BoxText("a\r\nb\r\nc\r\nd\r\n", 2), "a\nb\n...");
-    EXPECT_EQ(SdlCrashDialogs::BoxText("a\r\nb", 5), "a\nb");
 }
 
 TEST(CrashReportViewerNames, LinkedReportIsNotRead) {

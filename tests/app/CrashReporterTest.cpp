@@ -165,20 +165,25 @@ TEST(CrashReporterTest, DataFolderFollowsXdgDataHome) {
     if (saved) setenv("XDG_DATA_HOME", keep.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 }
 
-// Runs body in a child process with the reporter installed (the report goes
-// to the folder, the viewer is not started) and answers the child's status.
+// Runs body in a child process with the reporter installed (by default the
+// report goes to the folder and no viewer is started) and answers the
+// child's wait status.
 template <typename Body>
-int CrashInChild(const std::string& folder, bool withApp, Body body) {
+int CrashInChild(const std::string& folder, bool withApp, Body body, std::string viewer = {},
+                 const std::string& errors = "/dev/null") {
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
+        int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
         static FakeApp app;
         if (withApp) gCrashReporterApp = &app;
         CrashReporterOptions options;
         options.folder = folder;
-        options.showViewer = false;
+        options.viewerProgram = viewer;
+        options.showViewer = !viewer.empty();
         if (!CrashReporter::Install(options)) _exit(3);
         body();
         _exit(0);
@@ -241,6 +246,31 @@ TEST(CrashReporterTest, PlantedLinksAreReplacedNotFollowed) {
     EXPECT_EQ(ReadText(victim), "keep");
     EXPECT_FALSE(std::filesystem::is_symlink(folder / "crash.txt"));
     EXPECT_EQ(ReadText(folder / "crash.txt").rfind("Exception: Access Violation", 0), 0u);
+}
+
+TEST(CrashReporterTest, GameShowsTheNamedReportInAProcessOfItsOwn) {
+    const std::string game = std::string(TESS_GAME_DIR) + "/tessaline";
+    if (access(game.c_str(), X_OK) != 0) GTEST_SKIP() << "the game is not built";
+    filetest::TempFolder folder;
+    const std::string errors = folder / "errors.txt";
+    int status = CrashInChild(folder.Path().string(), true, [] { CrashTestNullWrite(nullptr); }, game, errors);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+
+    // The viewer outlives the crashed process: wait for it, up to a bound.
+    const std::string named = " CrashTestNullWrite(int volatile*)+";
+    std::string shown, saved;
+    for (int i = 0; i < 200; ++i) {
+        shown = ReadText(errors);
+        saved = ReadText(folder / "crash.txt");
+        if (shown.find(folder / "crash.txt") != std::string::npos && saved.find(named) != std::string::npos) break;
+        usleep(50 * 1000);
+    }
+    // Headless, the window's texts go to stderr.
+    EXPECT_NE(shown.find("Fatal Error!\nAn unexpected error has occured!\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(named), std::string::npos) << shown;
+    EXPECT_NE(saved.find(named), std::string::npos) << saved;
+    EXPECT_EQ(saved.rfind("Exception: Access Violation", 0), 0u);
 }
 
 }  // namespace
