@@ -1,5 +1,6 @@
 // Entry point. Until the application object exists this only opens the
 // 800 x 600 window and closes with it.
+#include "app/CrashReporter.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 
@@ -7,7 +8,8 @@
 
 #include <cstdio>
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    if (int code = 0; CrashReporter::Start(argc, argv, code)) return code;
     plat::Window window;
     std::string error;
     if (!window.Create("Tessaline", 800, 600, false, &error)) {
