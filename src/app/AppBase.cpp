@@ -1267,8 +1267,10 @@ void AppBase::ReadSettings() {
 void AppBase::WriteSettings() {
     if (mScreensaverMode) return;
     bool ok = true;
-    ok &= RegistryWriteInteger("MusicVolume", int(mMusicVolume * 100.0));
-    ok &= RegistryWriteInteger("SfxVolume", int(mSfxVolume * 100.0));
+    // Truncated, but a volume read as n / 100 is written as n again.
+    auto hundredths = [](double v) { return int(v * 100.0 + 1e-9); };
+    ok &= RegistryWriteInteger("MusicVolume", hundredths(mMusicVolume));
+    ok &= RegistryWriteInteger("SfxVolume", hundredths(mSfxVolume));
     ok &= RegistryWriteInteger("Muted", mMuteCount - mAutoMuteCount > 0 ? 1 : 0);
     ok &= RegistryWriteInteger("ScreenMode", mWindowed ? 0 : 1);
     ok &= RegistryWriteInteger("PreferredX", mPreferredX);

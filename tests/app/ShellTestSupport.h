@@ -173,6 +173,12 @@ public:
         mMainThreadId = std::this_thread::get_id();
     }
 
+    // The store goes before the base part, which would write to it.
+    ~TestApp() override {
+        Shutdown();
+        mSettingsStore = nullptr;
+    }
+
     void ExitWithCode(int code) override { throw ExitCalled(code); }
     void ShowErrorBoxA(const std::string& text) override {
         mErrorBoxes.push_back(text);
