@@ -2,6 +2,7 @@
 
 #include "platform/Random.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -424,6 +425,121 @@ void DynamicWidgetState::Flash(int interval, int cycles, int timerStart) {
     mFlashTimer = timerStart;
     mFlashPeriod = 2 * interval;
     mFlashCycles = cycles;
+}
+
+// ---- Drawing geometry
+
+void DynamicWidgetState::Flip(bool vertical) {
+    if (vertical) mFlipY = -mFlipY;
+    else mFlipX = -mFlipX;
+    mTransformDirty = true;
+}
+
+void DynamicWidgetState::SetClipRect(int x1, int y1, int x2, int y2, bool attached) {
+    int dx = attached ? GetIntX() : 0;
+    int dy = attached ? GetIntY() : 0;
+    Rect& clip = attached ? mClipLocal : mClipParent;
+    int left = clip.mX + dx, top = clip.mY + dy;
+    int right = left + clip.mWidth, bottom = top + clip.mHeight;
+    if (x1 != kKeepInt) left = x1;
+    if (y1 != kKeepInt) top = y1;
+    if (x2 != kKeepInt) right = x2;
+    if (y2 != kKeepInt) bottom = y2;
+    clip = Rect(left - dx, top - dy, right - left, bottom - top);
+}
+
+Rect DynamicWidgetState::GetDrawClipRect() const {
+    int left = std::max(mClipLocal.mX, mClipParent.mX - GetIntX());
+    int top = std::max(mClipLocal.mY, mClipParent.mY - GetIntY());
+    int right = std::min(mClipLocal.mX + mClipLocal.mWidth, mClipParent.mX + mClipParent.mWidth - GetIntX());
+    int bottom = std::min(mClipLocal.mY + mClipLocal.mHeight, mClipParent.mY + mClipParent.mHeight - GetIntY());
+    return Rect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+const DrawTransform& DynamicWidgetState::GetTransform() {
+    if (!mTransformDirty) return mTransform;
+    mTransform.Reset();
+    if (mFlipX != 1 || mFlipY != 1) mTransform.Scale(static_cast<float>(mFlipX), static_cast<float>(mFlipY));
+    if (mShearX != 0 || mShearY != 0) {
+        mTransform.ForceComplex();
+        mTransform.CalcMatrix();
+        float* m = mTransform.mMatrix.m;
+        m[1] = static_cast<float>(mShearX);
+        m[4] = static_cast<float>(mShearY);
+        m[3] = static_cast<float>(-mShearX * mShearOffsetY);
+        m[7] = static_cast<float>(-mShearY * mShearOffsetX);
+    }
+    if (mScaleX != 1 || mScaleY != 1) mTransform.Scale(static_cast<float>(mScaleX), static_cast<float>(mScaleY));
+    if (mRotationOrigin[0] != 0 || mRotationOrigin[1] != 0 || mRotationOrigin[2] != 0)
+        mTransform.Translate(mRotationOrigin[0], mRotationOrigin[1], mRotationOrigin[2]);
+    if (mAngle != 0)
+        mTransform.RotateAxisDeg(static_cast<float>(mAngle), mRotationAxis[0], mRotationAxis[1], mRotationAxis[2]);
+    if (mRotationOrigin[2] != 0) mTransform.Translate(0, 0, -mRotationOrigin[2]);
+    mTransformDirty = false;
+    mInverseDirty = true;
+    return mTransform;
+}
+
+const Matrix44& DynamicWidgetState::GetInverseTransform() {
+    if (!mTransformDirty && !mInverseDirty) return mInverseTransform;
+    GetTransform();
+    const float* m = mTransform.GetMatrix().m;
+    Matrix44 inverse;
+    float* r = inverse.m;
+    if (mFullInverse) {
+        // The 3 x 3 matrix of x, y and the homogeneous part.
+        const int at[3][3] = {{0, 1, 3}, {4, 5, 7}, {12, 13, 15}};
+        double a[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) a[i][j] = m[at[i][j]];
+        double cof[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+                cof[i][j] = a[i1][j1] * a[i2][j2] - a[i1][j2] * a[i2][j1];
+            }
+        double det = a[0][0] * cof[0][0] + a[0][1] * cof[0][1] + a[0][2] * cof[0][2];
+        for (float& e : inverse.m) e = 0;
+        r[10] = 1;
+        if (det != 0)
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) r[at[i][j]] = static_cast<float>(cof[j][i] / det);
+    } else {
+        double det = double(m[0]) * m[5] - double(m[1]) * m[4];
+        if (det != 0) {
+            r[0] = static_cast<float>(m[5] / det);
+            r[1] = static_cast<float>(-m[1] / det);
+            r[4] = static_cast<float>(-m[4] / det);
+            r[5] = static_cast<float>(m[0] / det);
+        }
+    }
+    mInverseTransform = inverse;
+    mInverseDirty = false;
+    return mInverseTransform;
+}
+
+Rect DynamicWidgetState::GetInsetRect() const {
+    int width = GetCelWidth();
+    int height = GetCelHeight();
+    if (mAngle != 0) {
+        int side = static_cast<int>(width * mScaleX) + static_cast<int>(height * mScaleY);
+        return Rect(GetIntX() + width / 2 - side / 2, GetIntY() + height / 2 - side / 2, side, side);
+    }
+    return Rect(GetIntX() + static_cast<int>(width * (1 - mScaleX) / 2),
+                GetIntY() + static_cast<int>((1 - mScaleY) * height / 2), static_cast<int>(width * mScaleX),
+                static_cast<int>(height * mScaleY));
+}
+
+Point DynamicWidgetState::GetHitPixel(int x, int y, const Rect& cel) {
+    const float* m = GetInverseTransform().m;
+    double halfW = GetCelWidth() / 2;
+    double halfH = GetCelHeight() / 2;
+    double px = x - halfW, py = y - halfH;
+    double vx = m[0] * px + m[1] * py + m[3];
+    double vy = m[4] * px + m[5] * py + m[7];
+    double dx, dy;
+    GetDrawOffset(dx, dy);
+    return Point(static_cast<int>(cel.mX + halfW + vx - dx), static_cast<int>(cel.mY + halfH + vy - dy));
 }
 
 // ---- Busy and the update steps

@@ -4,6 +4,10 @@
 // pulses, bob and sway, shear, cel cycling and flashing, advanced by the
 // fixed and the fractional update steps. The widget supplies its position,
 // picture sizes and the few widget operations the steps call.
+#include "display/DrawTransform.h"
+#include "display/Matrix44.h"
+#include "display/Rect.h"
+
 #include <deque>
 
 class DynamicWidgetState {
@@ -64,6 +68,24 @@ public:
     void Flash(int interval, int cycles, int timerStart);
     // Outside the hidden half of a flash period.
     bool IsFlashShown() const { return mFlashPeriod <= 0 || mFlashTimer < mFlashPeriod / 2; }
+
+    // ---- Drawing geometry
+    // true mirrors top to bottom, false left to right; twice undoes it.
+    void Flip(bool vertical);
+    // Clip edges in the parent's coordinates (kKeepInt keeps one); attached
+    // clips move with the widget.
+    void SetClipRect(int x1, int y1, int x2, int y2, bool attached);
+    // The clip to draw with, in widget coordinates.
+    Rect GetDrawClipRect() const;
+    const DrawTransform& GetTransform();
+    const Matrix44& GetInverseTransform();
+    // The drawn bounds, in the parent's coordinates.
+    Rect GetInsetRect() const;
+    // The cel pixel under (x, y) in widget coordinates, through the inverse
+    // transform and the draw offset.
+    Point GetHitPixel(int x, int y, const Rect& cel);
+
+    static constexpr int kKeepInt = 0x10000000;
 
     bool IsBusy() const;
     void SetCacheEnabled(bool on) { mCacheEnabled = on; }
@@ -142,6 +164,13 @@ public:
     int mFlashTimer = 0, mFlashPeriod = 0, mFlashCycles = 0;
     // Pulses, bob and sway keep the widget from cached drawing.
     bool mCacheable = true;
+    // Drawing
+    int mFlipX = 1, mFlipY = 1;
+    Rect mClipParent{-10000, -10000, 20000, 20000};
+    Rect mClipLocal{-10000, -10000, 20000, 20000};
+    DrawTransform mTransform;
+    Matrix44 mInverseTransform;
+    bool mInverseDirty = true;
 
 protected:
     // The precise position, and the integer one (its truncation).

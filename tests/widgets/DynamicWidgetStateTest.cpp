@@ -383,3 +383,72 @@ TEST(DynamicWidgetEffects, IdleWidgetHidesAndCaches) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DynamicWidgetDrawing, ClipRectInParentOrAttached) {
+    const int keep = DynamicWidgetState::kKeepInt;
+    Sprite fixed(100, 0);
+    fixed.SetClipRect(0, keep, 150, keep, false);
+    Rect clip = fixed.GetDrawClipRect();
+    EXPECT_EQ(clip.mX + clip.mWidth, 50);
+    fixed.Move(120, 0);
+    clip = fixed.GetDrawClipRect();
+    EXPECT_EQ(clip.mX + clip.mWidth, 30);
+
+    Sprite attached(100, 0);
+    attached.SetClipRect(0, keep, 150, keep, true);
+    attached.Move(120, 0);
+    clip = attached.GetDrawClipRect();
+    EXPECT_EQ(clip.mX + clip.mWidth, 50);
+    // A new left edge keeps the right one.
+    attached.SetClipRect(130, keep, keep, keep, true);
+    clip = attached.GetDrawClipRect();
+    EXPECT_EQ(clip.mX, 10);
+    EXPECT_EQ(clip.mX + clip.mWidth, 50);
+}
+
+TEST(DynamicWidgetDrawing, InsetRect) {
+    Sprite s(10, 10); // cel 40 x 20
+    s.SetScale(0.5, 0.5);
+    EXPECT_EQ(s.GetInsetRect(), Rect(20, 15, 20, 10));
+    s.Rotate(30, 0);
+    s.SetScale(1, 1);
+    EXPECT_EQ(s.GetInsetRect(), Rect(0, -10, 60, 60));
+}
+
+TEST(DynamicWidgetDrawing, HitPixelInvertsTheTransform) {
+    struct Case {
+        double angle, scaleX, scaleY, shearX;
+        bool flipX;
+    } cases[] = {{0, 1, 1, 0, false}, {90, 1, 1, 0, false}, {30, 2, 0.5, 0, false},
+                 {0, 1, 1, 0.5, false}, {45, 1, 1, 0, true}};
+    for (const Case& c : cases) {
+        Sprite s;
+        s.Rotate(c.angle, 0);
+        s.SetScale(c.scaleX, c.scaleY);
+        if (c.shearX != 0) s.ShearTo(c.shearX, 0, 0, 0, 0, 0, 1);
+        if (c.flipX) s.Flip(false);
+        Matrix44 m = const_cast<DrawTransform&>(s.GetTransform()).GetMatrix();
+        Rect cel(40, 0, 40, 20);
+        // The cel point (7, 3) from the centre is drawn at m x (7, 3) + centre.
+        float p[3] = {7.25f, 3.25f, 0}, out[3];
+        m.TransformPoint(out, p);
+        Point hit = s.GetHitPixel(static_cast<int>(std::lround(20 + out[0])), static_cast<int>(std::lround(10 + out[1])), cel);
+        EXPECT_NEAR(hit.mX, 40 + 20 + 7, 1) << c.angle;
+        EXPECT_NEAR(hit.mY, 10 + 3, 1) << c.angle;
+    }
+}
+
+TEST(DynamicWidgetDrawing, FlipTwiceUndoes) {
+    Sprite s;
+    s.Flip(true);
+    EXPECT_EQ(s.mFlipY, -1);
+    s.Flip(true);
+    EXPECT_EQ(s.mFlipY, 1);
+    const Matrix44& inverse = s.GetInverseTransform();
+    EXPECT_EQ(inverse.m[0], 1);
+    EXPECT_EQ(inverse.m[5], 1);
+}
+
+} // namespace
