@@ -86,7 +86,7 @@ public:
     Rect mScissorRect;
     int mRefreshRate = 60;
     int mMillisPerFrame = 16;
-    bool mInitialized = false;
+    std::atomic<bool> mInitialized{false};  // read by the cursor thread
     SDL_Window* mHWnd = nullptr;
     bool mWindowed = true;
     std::set<Image*> mImageSet;
