@@ -35,12 +35,12 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
 }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
-// Texel position in 1/256 texel for a texture coordinate.
-inline int32_t TexelPos(double u, int size) {
-    double s = u * size * 256.0;
-    if (!(s > -1073741824.0)) s = -1073741824.0;  // also catches NaN
+// A texel position in 1/256 texel, rounded half away from zero and held
+// within +-2^30 (NaN gives the lower bound).
+inline int32_t RoundTexel(double s) {
+    if (!(s > -1073741824.0)) s = -1073741824.0;
     if (s > 1073741824.0) s = 1073741824.0;
-    return int32_t(std::lround(s));
+    return int32_t(s >= 0 ? s + 0.5 : s - 0.5);
 }
 
 inline int Clamp(int i, int hi) { return i < 0 ? 0 : (i > hi ? hi : i); }
@@ -117,12 +117,7 @@ inline uint32_t Straight(uint32_t s, uint32_t d) {
 // One quad axis: maps pixel index i to texel positions through su = a * i + b.
 struct AxisMap {
     double a = 0, b = 0;
-    int32_t At(int i) const {
-        double s = a * i + b;
-        if (!(s > -1073741824.0)) s = -1073741824.0;
-        if (s > 1073741824.0) s = 1073741824.0;
-        return int32_t(std::lround(s));
-    }
+    int32_t At(int i) const { return RoundTexel(a * i + b); }
 };
 
 AxisMap MakeAxis(double p0, double p1, double t0, double t1, int size) {
@@ -538,6 +533,7 @@ namespace {
 struct Plane {
     double c = 0, dx = 0, dy = 0;
     double At(double x, double y) const { return c + dx * x + dy * y; }
+    Plane Scaled(double f) const { return Plane{c * f, dx * f, dy * f}; }
 };
 
 struct PlaneSetup {
@@ -620,6 +616,9 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
         }
     }
 
+    // Texture coordinates as texel positions in 1/256 texel.
+    const Plane su0 = u0.Scaled(t0.width * 256.0), sv0 = v0.Scaled(t0.height * 256.0);
+    const Plane su1 = u1.Scaled(t1.width * 256.0), sv1 = v1.Scaled(t1.height * 256.0);
     auto& rowBuf = RowBuffer(size_t(xmax - xmin + 1));
     for (int j = ymin; j <= ymax; ++j) {
         int64_t lo = xmin, hi = xmax;
@@ -636,14 +635,17 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
         if (lo > hi) continue;
         int n = int(hi - lo + 1);
         uint32_t* out = rowBuf.data();
+        // Attributes at the span's first pixel, then stepped along x.
+        const double x0 = double(lo), y = double(j);
+        double qa = q.At(x0, y), ua = su0.At(x0, y), va = sv0.At(x0, y), ua1 = su1.At(x0, y), va1 = sv1.At(x0, y);
         for (int k = 0; k < n; ++k) {
-            double x = double(lo + k), y = double(j);
-            double w = persp ? 1.0 / q.At(x, y) : 1.0;
+            double w = persp ? 1.0 / qa : 1.0;
             uint32_t c;
             if (flat) {
                 c = A->color;
             } else {
                 c = 0;
+                double x = x0 + k;
                 for (int m = 0; m < 4; ++m) {
                     long val = std::lround(ch[m].At(x, y));
                     c |= uint32_t(std::clamp(val, 0L, 255L)) << (24 - 8 * m);
@@ -651,12 +653,16 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
             }
             uint32_t px = c;
             if (t0.pixels) {
-                uint32_t tx = Fetch(t0, TexelPos(u0.At(x, y) * w, t0.width), TexelPos(v0.At(x, y) * w, t0.height));
+                uint32_t tx = Fetch(t0, RoundTexel(ua * w), RoundTexel(va * w));
                 px = c == 0xFFFFFFFFu ? tx : Modulate(tx, c);
             }
-            if (t1.pixels)
-                px = Modulate(px, Fetch(t1, TexelPos(u1.At(x, y) * w, t1.width), TexelPos(v1.At(x, y) * w, t1.height)));
+            if (t1.pixels) px = Modulate(px, Fetch(t1, RoundTexel(ua1 * w), RoundTexel(va1 * w)));
             out[k] = px;
+            qa += q.dx;
+            ua += su0.dx;
+            va += sv0.dx;
+            ua1 += su1.dx;
+            va1 += sv1.dx;
         }
         BlendRow(st.blend, st.target.pixels + size_t(j) * st.target.pitch + lo, out, n);
     }
@@ -668,7 +674,7 @@ void DrawLine(const State& st, const GfxVertex& a, const GfxVertex& b) {
     int steps = int(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
     uint32_t px = a.color;
     if (st.tex[0].pixels)
-        px = Modulate(Fetch(st.tex[0], TexelPos(a.u, st.tex[0].width), TexelPos(a.v, st.tex[0].height)), px);
+        px = Modulate(Fetch(st.tex[0], RoundTexel(a.u * st.tex[0].width * 256.0), RoundTexel(a.v * st.tex[0].height * 256.0)), px);
     for (int k = 0; k < steps; ++k) {
         int x = int(std::lround(a.x + dx * k / steps)), y = int(std::lround(a.y + dy * k / steps));
         if (x < st.clipLeft || x >= st.clipRight || y < st.clipTop || y >= st.clipBottom) continue;
