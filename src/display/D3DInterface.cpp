@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "display/BatchQuad.h"
 #include "display/D3DResult.h"
 #include "display/DisplayHost.h"
 #include "display/DisplayVertex.h"
 #include "display/Image.h"
+#include "display/QuadVertexCache.h"
 #include "display/TexturePieceSet.h"
 #include "display/VertexList.h"
 
@@ -283,6 +285,7 @@ int D3DInterface::Init(SDL_Window* window, bool windowed) {
 void D3DInterface::Cleanup() {
     std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
     EndDraw();
+    FlushQuadVertexCache();
     mInitialized = false;
     mCursorAreaSaved = false;
     if (mCursorArea) mCursorArea->Release();
@@ -622,6 +625,24 @@ void D3DInterface::BlitMasked(Image* image, float x, float y, const FRect& src, 
     }
     if (!mask || !mask->mTextures || !CommonFrame(image, state, nullptr)) return;
     image->mTextures->BlitMasked(mDevice, x, y, src, mask->mTextures, maskSrc, color);
+}
+
+void D3DInterface::BlitCached(Image* image, float x, float y, const FRect& src, const Color& color,
+                              const RenderState& state) {
+    if (!CommonFrame(image, state, nullptr)) return;
+    image->mTextures->BlitCached(mDevice, x, y, src, color);
+}
+
+void D3DInterface::DrawBatch(Image* image, const std::vector<BatchQuad>& quads, const RenderState& state) {
+    if (!CommonFrame(image, state, nullptr)) return;
+    image->mTextures->DrawBatch(mDevice, quads, mPerspective);
+}
+
+void D3DInterface::DrawMaskedBatch(Image* image, Image* mask, const std::vector<BatchMaskedQuad>& quads,
+                                   const RenderState& state) {
+    if (!mMultiTexture || !mask || !mask->mTextures || mask->mTextures->mPieces.size() != 1) return;
+    if (!CommonFrame(image, state, nullptr)) return;
+    image->mTextures->DrawMaskedBatch(mDevice, mask->mTextures, quads);
 }
 
 void D3DInterface::BlitTriangles(const TexturedTriangle* triangles, int count, const Color& color,

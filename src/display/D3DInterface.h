@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "display/Color.h"
 #include "display/DisplayFont.h"
@@ -150,6 +151,11 @@ public:
                     const Matrix44* matrix, float x, float y, bool centred);
     void BlitMasked(Image* image, float x, float y, const FRect& src, Image* mask, const FRect& maskSrc,
                     const Color& color, const RenderState& state);
+    void BlitCached(Image* image, float x, float y, const FRect& src, const Color& color, const RenderState& state);
+    void DrawBatch(Image* image, const std::vector<BatchQuad>& quads, const RenderState& state);
+    // Nothing without multitexturing or when the mask is not one piece.
+    void DrawMaskedBatch(Image* image, Image* mask, const std::vector<BatchMaskedQuad>& quads,
+                         const RenderState& state);
     void BlitTriangles(const TexturedTriangle* triangles, int count, const Color& color, const RenderState& state,
                        Image* image, float x, float y);
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, const RenderState& state);
