@@ -414,6 +414,25 @@ void CrashReporter::Uninstall() {
 
 bool CrashReporter::IsInstalled() { return GetState().installed; }
 
+void CrashReporter::PrepareThread() {
+    struct ThreadStack {
+        std::vector<char> memory = std::vector<char>(64 * 1024);
+        ThreadStack() {
+            stack_t stack{};
+            stack.ss_sp = memory.data();
+            stack.ss_size = memory.size();
+            sigaltstack(&stack, nullptr);
+        }
+        ~ThreadStack() {
+            stack_t off{};
+            off.ss_flags = SS_DISABLE;
+            sigaltstack(&off, nullptr);
+        }
+    };
+    thread_local ThreadStack stack;
+    (void)stack;
+}
+
 void CrashReporter::RefreshAppInfo() {
     State& state = GetState();
     auto* next = new AppSnapshot;

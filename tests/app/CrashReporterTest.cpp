@@ -1,4 +1,5 @@
 #include "app/CrashReportViewer.h"
+#include "app/ElfSymbols.h"
 #include "app/CrashReporter.h"
 #include "app/CrashReporterApp.h"
 #include "platform/FileTestSupport.h"
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 // Deliberate faults, global so that the report can name them.
@@ -26,6 +28,13 @@ __attribute__((noinline)) int CrashTestRecurse(int depth) {
 }
 
 namespace {
+
+// Not exported: named only from the program's own symbol table.
+__attribute__((noinline)) void CrashTestHiddenWrite(volatile int* target) { *target = 7; }
+__attribute__((noinline)) int CrashTestHiddenCaller(volatile int* target) {
+    CrashTestHiddenWrite(target);
+    return *target + 1;
+}
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -215,6 +224,47 @@ TEST(CrashReporterTest, FaultInAChildLeavesAReportNamingTheFunction) {
     EXPECT_NE(first.find(" CrashTestNullWrite(int volatile*)+"), std::string::npos) << named;
 }
 
+TEST(CrashReporterTest, FunctionsWithoutExportedNamesAreNamedFromTheSymbolTable) {
+    filetest::TempFolder folder;
+    int status = CrashInChild(folder.Path().string(), false, [] { CrashTestHiddenCaller(nullptr); });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::string report = ReadText(folder / "crash.txt");
+    EXPECT_EQ(report.find("CrashTestHidden"), std::string::npos);
+    // Without a module path nothing changes.
+    EXPECT_EQ(CrashReportViewer::NameFromSymbolTables(report, [](const std::string&) { return std::string(); }),
+              report);
+
+    std::string named = CrashReportViewer::NameSymbols(
+        CrashReportViewer::NameFromSymbolTables(report, CrashReportViewer::LoadedModulePath));
+    size_t stack = named.find("\r\n\r\n") + 4;
+    size_t second = named.find("\r\n", stack) + 2;
+    std::string first = named.substr(stack, second - stack);
+    std::string caller = named.substr(second, named.find("\r\n", second) - second);
+    EXPECT_NE(first.find(" (anonymous namespace)::CrashTestHiddenWrite(int volatile*)+0 "), std::string::npos)
+        << named;
+    // A return address is named after the function that made the call.
+    EXPECT_NE(caller.find(" (anonymous namespace)::CrashTestHiddenCaller(int volatile*)+"), std::string::npos)
+        << named;
+}
+
+TEST(CrashReporterTest, SymbolTableFindsAFunctionByItsLogicalAddress) {
+    const uint64_t address = reinterpret_cast<uint64_t>(&CrashTestHiddenCaller);
+    CrashLocation where = CrashReporter::Locate(address + 3, address + 3);
+    ASSERT_NE(where.section, 0u);
+    ElfSymbols symbols;
+    ASSERT_TRUE(symbols.Load(CrashReportViewer::LoadedModulePath(where.module)));
+    uint64_t displacement = 0;
+    const std::string* name = symbols.Find(where.section, where.offset, displacement);
+    ASSERT_TRUE(name);
+    EXPECT_NE(name->find("CrashTestHiddenCaller"), std::string::npos);
+    EXPECT_EQ(displacement, 3u);
+    EXPECT_FALSE(symbols.Find(99, 0, displacement));
+
+    filetest::TempFolder folder;
+    filetest::WriteBytes(folder / "not-elf", std::string("text, not a program"));
+    EXPECT_FALSE(symbols.Load(folder / "not-elf"));
+}
+
 TEST(CrashReporterTest, StackOverflowIsReportedFromTheAlternateStack) {
     filetest::TempFolder folder;
     int status = CrashInChild(folder.Path().string(), false, [] { CrashTestRecurse(0); });
@@ -224,6 +274,19 @@ TEST(CrashReporterTest, StackOverflowIsReportedFromTheAlternateStack) {
     EXPECT_EQ(report.rfind("Exception: Stack Overflow (signal 11", 0), 0u) << report.substr(0, 200);
     EXPECT_NE(report.find("CrashTestRecurse"), std::string::npos);
     EXPECT_EQ(report.find("Product:"), std::string::npos);
+}
+
+TEST(CrashReporterTest, StackOverflowOnAPreparedThreadIsReported) {
+    filetest::TempFolder folder;
+    int status = CrashInChild(folder.Path().string(), false, [] {
+        std::thread([] {
+            CrashReporter::PrepareThread();
+            CrashTestRecurse(0);
+        }).join();
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_EQ(ReadText(folder / "crash.txt").rfind("Exception: Stack Overflow (signal 11", 0), 0u);
 }
 
 TEST(CrashReporterTest, AbortEndsWithItsOwnSignalAfterTheReport) {
