@@ -92,7 +92,9 @@ bool CrashReportViewer::LoadReport() {
     std::string raw;
     if (!ReadFile(mCrashFile, kMaxFileSize, raw)) return false;
     mUpload.mReport = NameSymbols(NameFromSymbolTables(raw, LoadedModulePath));
-    if (mUpload.mReport != raw) WriteFile(mCrashFile, mUpload.mReport);
+    // Only a crash report is ever written back.
+    if (mUpload.mReport != raw && strcmp(FileName(mCrashFile.c_str()), "crash.txt") == 0)
+        WriteFile(mCrashFile, mUpload.mReport);
     if (!mAttachmentPath.empty()) {
         mUpload.mHasAttachment = true;
         if (!ReadFile(mAttachmentPath, kMaxFileSize, mUpload.mAttachment)) mUpload.mAttachment.clear();

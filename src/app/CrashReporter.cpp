@@ -174,6 +174,11 @@ void OnFatalSignal(int sig, siginfo_t* info, void* context) {
         for (;;) pause();  // another thread is reporting; it ends the process
     }
 
+    // Should the report itself hang (a lock held by the crashed code), the
+    // process still ends.
+    signal(SIGALRM, SIG_DFL);
+    alarm(10);
+
     State& state = GetState();
     const AppSnapshot* snapshot = state.snapshot.load();
     auto* uc = static_cast<ucontext_t*>(context);
