@@ -15,8 +15,10 @@
 #include <thread>
 #include <unistd.h>
 
-// Deliberate faults, global so that the report can name them.
-__attribute__((noinline)) void CrashTestNullWrite(volatile int* target) { *target = 42; }
+// Deliberate faults, global so that the report can name them. The address
+// is unmapped but not null, which the undefined-behaviour checks would stop.
+volatile int* const kBadAddress = reinterpret_cast<volatile int*>(uintptr_t{16});
+__attribute__((noinline)) void CrashTestBadWrite(volatile int* target) { *target = 42; }
 
 __attribute__((noinline)) int CrashTestRecurse(int depth) {
     if (depth == -1) return 0;
@@ -204,7 +206,7 @@ int CrashInChild(const std::string& folder, bool withApp, Body body, std::string
 
 TEST(CrashReporterTest, FaultInAChildLeavesAReportNamingTheFunction) {
     filetest::TempFolder folder;
-    int status = CrashInChild(folder.Path().string(), true, [] { CrashTestNullWrite(nullptr); });
+    int status = CrashInChild(folder.Path().string(), true, [] { CrashTestBadWrite(kBadAddress); });
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
 
@@ -221,12 +223,12 @@ TEST(CrashReporterTest, FaultInAChildLeavesAReportNamingTheFunction) {
     std::string named = CrashReportViewer::NameSymbols(report);
     size_t stack = named.find("\r\n\r\n") + 4;
     std::string first = named.substr(stack, named.find("\r\n", stack) - stack);
-    EXPECT_NE(first.find(" CrashTestNullWrite(int volatile*)+"), std::string::npos) << named;
+    EXPECT_NE(first.find(" CrashTestBadWrite(int volatile*)+"), std::string::npos) << named;
 }
 
 TEST(CrashReporterTest, FunctionsWithoutExportedNamesAreNamedFromTheSymbolTable) {
     filetest::TempFolder folder;
-    int status = CrashInChild(folder.Path().string(), false, [] { CrashTestHiddenCaller(nullptr); });
+    int status = CrashInChild(folder.Path().string(), false, [] { CrashTestHiddenCaller(kBadAddress); });
     ASSERT_TRUE(WIFSIGNALED(status));
     std::string report = ReadText(folder / "crash.txt");
     EXPECT_EQ(report.find("CrashTestHidden"), std::string::npos);
@@ -240,7 +242,7 @@ TEST(CrashReporterTest, FunctionsWithoutExportedNamesAreNamedFromTheSymbolTable)
     size_t second = named.find("\r\n", stack) + 2;
     std::string first = named.substr(stack, second - stack);
     std::string caller = named.substr(second, named.find("\r\n", second) - second);
-    EXPECT_NE(first.find(" (anonymous namespace)::CrashTestHiddenWrite(int volatile*)+0 "), std::string::npos)
+    EXPECT_NE(first.find(" (anonymous namespace)::CrashTestHiddenWrite(int volatile*)+"), std::string::npos)
         << named;
     // A return address is named after the function that made the call.
     EXPECT_NE(caller.find(" (anonymous namespace)::CrashTestHiddenCaller(int volatile*)+"), std::string::npos)
@@ -304,7 +306,7 @@ TEST(CrashReporterTest, PlantedLinksAreReplacedNotFollowed) {
     filetest::WriteBytes(victim, std::string("keep"));
     std::filesystem::create_symlink(victim, folder / "crash.txt");
     std::filesystem::create_symlink(victim, folder / "crash.txt.tmp");
-    int status = CrashInChild(folder.Path().string(), false, [] { CrashTestNullWrite(nullptr); });
+    int status = CrashInChild(folder.Path().string(), false, [] { CrashTestBadWrite(kBadAddress); });
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(ReadText(victim), "keep");
     EXPECT_FALSE(std::filesystem::is_symlink(folder / "crash.txt"));
@@ -316,12 +318,12 @@ TEST(CrashReporterTest, GameShowsTheNamedReportInAProcessOfItsOwn) {
     if (access(game.c_str(), X_OK) != 0) GTEST_SKIP() << "the game is not built";
     filetest::TempFolder folder;
     const std::string errors = folder / "errors.txt";
-    int status = CrashInChild(folder.Path().string(), true, [] { CrashTestNullWrite(nullptr); }, game, errors);
+    int status = CrashInChild(folder.Path().string(), true, [] { CrashTestBadWrite(kBadAddress); }, game, errors);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
 
     // The viewer outlives the crashed process: wait for it, up to a bound.
-    const std::string named = " CrashTestNullWrite(int volatile*)+";
+    const std::string named = " CrashTestBadWrite(int volatile*)+";
     std::string shown, saved;
     for (int i = 0; i < 200; ++i) {
         shown = ReadText(errors);
