@@ -69,14 +69,15 @@ char gTitle[64];
 CrashLocation gFrames[kMaxFrames];
 const char* gArgv[kMaxArgs + 1];
 
-void WriteAll(int fd, const char* data, size_t length) {
+bool WriteAll(int fd, const char* data, size_t length) {
     while (length > 0) {
         ssize_t n = write(fd, data, length);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return false;
         data += n;
         length -= static_cast<size_t>(n);
     }
+    return true;
 }
 
 const char* FileNamePart(const char* path) {
@@ -123,15 +124,16 @@ void ShowWithoutViewer(const char* report, size_t length) {
     WriteAll(2, report, length);
 }
 
-void SaveCrashText(const State& state, const char* report, size_t length) {
-    if (state.crashPath.empty()) return;
+bool SaveCrashText(const State& state, const char* report, size_t length) {
+    if (state.crashPath.empty()) return false;
     unlink(state.tempPath.c_str());
     int fd = open(state.tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    WriteAll(fd, report, length);
-    bool ok = fsync(fd) == 0;
-    close(fd);
-    if (!ok || rename(state.tempPath.c_str(), state.crashPath.c_str()) != 0) unlink(state.tempPath.c_str());
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, report, length) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(state.tempPath.c_str(), state.crashPath.c_str()) == 0) return true;
+    unlink(state.tempPath.c_str());
+    return false;
 }
 
 void StartViewer(const State& state, const AppSnapshot* snapshot, const char* report, size_t length) {
@@ -226,8 +228,9 @@ void OnFatalSignal(int sig, siginfo_t* info, void* context) {
     CrashText report(gReport, sizeof(gReport));
     CrashReporter::FormatReport(record, report);
 
-    SaveCrashText(state, report.Data(), report.Length());
-    if (state.showViewer && !state.crashPath.empty() && !state.viewer.empty())
+    // The viewer reads the saved report; without one the report goes to stderr.
+    bool saved = SaveCrashText(state, report.Data(), report.Length());
+    if (saved && state.showViewer && !state.viewer.empty())
         StartViewer(state, snapshot, report.Data(), report.Length());
     else
         ShowWithoutViewer(report.Data(), report.Length());

@@ -313,6 +313,17 @@ TEST(CrashReporterTest, PlantedLinksAreReplacedNotFollowed) {
     EXPECT_EQ(ReadText(folder / "crash.txt").rfind("Exception: Access Violation", 0), 0u);
 }
 
+TEST(CrashReporterTest, ReportGoesToStderrWhenItCannotBeSaved) {
+    filetest::TempFolder folder;
+    const std::string notAFolder = folder / "file";
+    filetest::WriteBytes(notAFolder, std::string("x"));
+    const std::string errors = folder / "errors.txt";
+    const std::string game = std::string(TESS_GAME_DIR) + "/tessaline";
+    int status = CrashInChild(notAFolder, false, [] { CrashTestBadWrite(kBadAddress); }, game, errors);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadText(errors).rfind("An unexpected error has occured!\nException: Access Violation", 0), 0u);
+}
+
 TEST(CrashReporterTest, GameShowsTheNamedReportInAProcessOfItsOwn) {
     const std::string game = std::string(TESS_GAME_DIR) + "/tessaline";
     if (access(game.c_str(), X_OK) != 0) GTEST_SKIP() << "the game is not built";
