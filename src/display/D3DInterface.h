@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "display/Color.h"
 #include "display/FRect.h"
@@ -20,6 +21,9 @@
 #include "platform/SoftwareDevice.h"
 
 struct SDL_Window;
+namespace plat {
+class Cursors;
+}
 class DisplayHost;
 class Image;
 
@@ -102,6 +106,8 @@ public:
     plat::GfxRect mCursorScreenRect;
     RenderState mAppliedState;
 
+    // The application's pointer, shown with cursor images in a window.
+    plat::Cursors* mCursors = nullptr;
     // Makes the device system for Init; tests stand in their own.
     std::function<plat::GfxSystem*()> mCreateSystem;
 
@@ -122,6 +128,9 @@ public:
     Image* GetDrawBuffer() const { return mDrawBuffer; }
     bool HasMultiTexture() const { return mMultiTexture; }
     static std::string ResultName(int code);
+    // A mouse position in the window's coordinates as back-buffer pixels
+    // (the presenter may scale the back buffer into the window).
+    void MapWindowPoint(int wx, int wy, int* bx, int* by) const;
 
     // Presentation and the cursor overlay.
     RedrawResult Redraw();
@@ -151,6 +160,11 @@ public:
                     const Matrix44* matrix, float x, float y, bool centred);
     void BlitMasked(Image* image, float x, float y, const FRect& src, Image* mask, const FRect& maskSrc,
                     const Color& color, const RenderState& state);
+    void BlitCached(Image* image, float x, float y, const FRect& src, const Color& color, const RenderState& state);
+    void DrawBatch(Image* image, const std::vector<BatchQuad>& quads, const RenderState& state);
+    // Nothing without multitexturing or when the mask is not one piece.
+    void DrawMaskedBatch(Image* image, Image* mask, const std::vector<BatchMaskedQuad>& quads,
+                         const RenderState& state);
     void BlitTriangles(const TexturedTriangle* triangles, int count, const Color& color, const RenderState& state,
                        Image* image, float x, float y);
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, const RenderState& state);

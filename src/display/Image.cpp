@@ -419,6 +419,22 @@ void Image::BlitMasked(Image* source, float x, float y, const FRect& src, Image*
     SourceDraw(source, mask, [&](D3DInterface* d) { d->BlitMasked(source, x, y, src, mask, maskSrc, color, state); });
 }
 
+void Image::BlitCached(Image* source, float x, float y, const FRect& src, const Color& color,
+                       const RenderState& state) {
+    SourceDraw(source, nullptr, [&](D3DInterface* d) { d->BlitCached(source, x, y, src, color, state); });
+}
+
+void Image::DrawBatch(Image* source, const std::vector<BatchQuad>& quads, const RenderState& state) {
+    if (quads.empty()) return;
+    SourceDraw(source, nullptr, [&](D3DInterface* d) { d->DrawBatch(source, quads, state); });
+}
+
+void Image::DrawMaskedBatch(Image* source, Image* mask, const std::vector<BatchMaskedQuad>& quads,
+                            const RenderState& state) {
+    if (!mask || quads.empty()) return;
+    SourceDraw(source, mask, [&](D3DInterface* d) { d->DrawMaskedBatch(source, mask, quads, state); });
+}
+
 void Image::BlitMaskedClipped(Image* source, float x, float y, const FRect& src, Image* mask, const FRect& maskSrc,
                               const FRect& clip, const Color& color, const RenderState& state) {
     if (!mask) return;

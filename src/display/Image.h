@@ -96,6 +96,11 @@ public:
                     const Color& color, const RenderState& state) override;
     void BlitMaskedClipped(Image* source, float x, float y, const FRect& src, Image* mask, const FRect& maskSrc,
                            const FRect& clip, const Color& color, const RenderState& state) override;
+    void BlitCached(Image* source, float x, float y, const FRect& src, const Color& color,
+                    const RenderState& state) override;
+    void DrawBatch(Image* source, const std::vector<BatchQuad>& quads, const RenderState& state) override;
+    void DrawMaskedBatch(Image* source, Image* mask, const std::vector<BatchMaskedQuad>& quads,
+                         const RenderState& state) override;
 
     // The display's device lock (a private one without a display).
     std::recursive_mutex& DeviceLock() const;

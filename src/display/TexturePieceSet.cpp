@@ -6,7 +6,9 @@
 #include <mutex>
 
 #include "display/D3DInterface.h"
+#include "display/BatchQuad.h"
 #include "display/D3DResult.h"
+#include "display/QuadVertexCache.h"
 #include "display/DisplayVertex.h"
 #include "display/Image.h"
 #include "display/VertexList.h"
@@ -36,6 +38,17 @@ int BytesOf(uint32_t format) { return format == kFormatA8R8G8B8 ? 4 : 2; }
 
 void DrawStrip(SoftwareDevice* device, const DisplayVertex* v, const char* what) {
     CheckD3DResult(device->DrawPrimitiveUP(kPrimTriangleStrip, 2, v, sizeof(DisplayVertex)), what);
+}
+
+// An axis-aligned quad shifted by half a pixel: top left, bottom left, top
+// right, bottom right.
+void QuadVertices(DisplayVertex* v, float px, float py, float w, float h, uint32_t c, float u1, float v1, float u2,
+                  float v2) {
+    float fx = px - 0.5f, fy = py - 0.5f;
+    v[0] = DisplayVertex(fx, fy, 0, 1, c, u1, v1, 0, 0);
+    v[1] = DisplayVertex(fx, fy + h, 0, 1, c, u1, v2, 0, 0);
+    v[2] = DisplayVertex(fx + w, fy, 0, 1, c, u2, v1, 0, 0);
+    v[3] = DisplayVertex(fx + w, fy + h, 0, 1, c, u2, v2, 0, 0);
 }
 
 }  // namespace
@@ -260,7 +273,7 @@ GfxTexture* TexturePieceSet::FindPiece(float x, float y, float* width, float* he
 
 namespace {
 
-// The piece walk: calls emit(texture, destX, destY, srcX, srcY, w, h, u1, v1, u2, v2) per part.
+// The piece walk: calls emit(texture, destX, destY, srcX, srcY, w, h, u1, v1, u2, v2, piece) per part.
 template <class Emit>
 void Walk(const TexturePieceSet& set, const FRect& src, float dx, float dy, Emit emit) {
     float left = src.mX, top = src.mY, right = src.mX + src.mWidth, bottom = src.mY + src.mHeight;
@@ -271,9 +284,10 @@ void Walk(const TexturePieceSet& set, const FRect& src, float dx, float dy, Emit
         float rowHeight = 0;
         while (sx < right) {
             float w = right - sx, h = bottom - sy, u1, v1, u2, v2;
-            GfxTexture* tex = set.FindPiece(sx, sy, &w, &h, &u1, &v1, &u2, &v2);
+            int piece = 0;
+            GfxTexture* tex = set.FindPiece(sx, sy, &w, &h, &u1, &v1, &u2, &v2, &piece);
             if (!(w > 0) || !(h > 0)) return;  // a point outside the grid: stop rather than loop
-            emit(tex, px, py, sx, sy, w, h, u1, v1, u2, v2);
+            emit(tex, px, py, sx, sy, w, h, u1, v1, u2, v2, piece);
             sx += w;
             px += w;
             rowHeight = h;
@@ -289,12 +303,9 @@ void TexturePieceSet::Blit(SoftwareDevice* device, float x, float y, const FRect
     uint32_t c = color.ToPremultipliedArgb();
     Walk(*this, src, x, y,
          [&](GfxTexture* tex, float px, float py, float, float, float w, float h, float u1, float v1, float u2,
-             float v2) {
-             float fx = px - 0.5f, fy = py - 0.5f;
-             DisplayVertex v[4] = {{fx, fy, 0, 1, c, u1, v1, 0, 0},
-                                   {fx, fy + h, 0, 1, c, u1, v2, 0, 0},
-                                   {fx + w, fy, 0, 1, c, u2, v1, 0, 0},
-                                   {fx + w, fy + h, 0, 1, c, u2, v2, 0, 0}};
+             float v2, int) {
+             DisplayVertex v[4];
+             QuadVertices(v, px, py, w, h, c, u1, v1, u2, v2);
              CheckD3DResult(device->SetTexture(0, tex), "SetTexture");
              DrawStrip(device, v, "DrawPrimitive (Tri)");
          });
@@ -328,7 +339,7 @@ void TexturePieceSet::BlitMasked(SoftwareDevice* device, float x, float y, const
     device->SetTexture(1, maskTex);
     Walk(*this, src, x, y,
          [&](GfxTexture* tex, float px, float py, float sx, float sy, float w, float h, float u1, float v1, float u2,
-             float v2) {
+             float v2, int) {
              float mu1 = mu + (sx - src.mX) / src.mWidth * du, mv1 = mv + (sy - src.mY) / src.mHeight * dv;
              float mu2 = mu + (sx + w - src.mX) / src.mWidth * du, mv2 = mv + (sy + h - src.mY) / src.mHeight * dv;
              float fx = px - 0.5f, fy = py - 0.5f;
@@ -352,7 +363,7 @@ void TexturePieceSet::BlitMatrix(SoftwareDevice* device, const Matrix44& matrix,
     float ox = centred ? -src.mWidth / 2 : 0, oy = centred ? -src.mHeight / 2 : 0;
     Walk(*this, src, ox, oy,
          [&](GfxTexture* tex, float px, float py, float, float, float w, float h, float u1, float v1, float u2,
-             float v2) {
+             float v2, int) {
              const float cx[4] = {px, px, px + w, px + w}, cy[4] = {py, py + h, py, py + h};
              const float uu[4] = {u1, u1, u2, u2}, vv[4] = {v1, v2, v1, v2};
              DisplayVertex v[4];
@@ -463,4 +474,148 @@ void TexturePieceSet::BlitTriangles(SoftwareDevice* device, const TexturedTriang
             }
         }
     }
+}
+
+void TexturePieceSet::BlitCached(SoftwareDevice* device, float x, float y, const FRect& src, const Color& color) {
+    uint32_t c = color.ToPremultipliedArgb();
+    Walk(*this, src, x, y,
+         [&](GfxTexture* tex, float px, float py, float, float, float w, float h, float u1, float v1, float u2,
+             float v2, int) {
+             DisplayVertex v[4];
+             QuadVertices(v, px, py, w, h, c, u1, v1, u2, v2);
+             QuadKey key{int(px), int(py), int(w), int(h), u1, v1, u2, v2, c};
+             GfxVertexBuffer* buffer = nullptr;
+             uint32_t offset = 0;
+             CheckD3DResult(device->SetTexture(0, tex), "SetTexture");
+             if (!FindCachedQuad(device, key, v, &buffer, &offset)) {
+                 DrawStrip(device, v, "DrawPrimitive (Tri)");  // no buffer: drawn without the cache
+                 return;
+             }
+             CheckD3DResult(device->SetStreamSource(0, buffer, offset, sizeof(DisplayVertex)), "SetStreamSource");
+             CheckD3DResult(device->DrawPrimitive(kPrimTriangleStrip, 0, 2), "DrawPrimitive (Tri)");
+         });
+}
+
+namespace {
+
+// Collects quads into the scratch arrays and draws them piece by piece,
+// before the 16-bit vertex numbering would wrap and at the end.
+class BatchBuilder {
+public:
+    BatchBuilder(SoftwareDevice* device, const TexturePieceSet& set) : mDevice(device), mSet(set), mScratch(GetBatchScratch()) {
+        mScratch.mVertices.clear();
+        if (mScratch.mIndices.size() < set.mPieces.size()) mScratch.mIndices.resize(set.mPieces.size());
+        for (auto& run : mScratch.mIndices) run.clear();
+    }
+    void Add(int piece, const DisplayVertex* v) {
+        if (mScratch.mVertices.size() + 4 > 65535) {
+            Draw();
+            Reset();
+        }
+        auto base = uint16_t(mScratch.mVertices.size());
+        auto& run = mScratch.mIndices[size_t(piece)];
+        for (int k : {0, 1, 2, 1, 2, 3}) run.push_back(uint16_t(base + k));
+        mScratch.mVertices.insert(mScratch.mVertices.end(), v, v + 4);
+    }
+    void Draw() {
+        auto count = uint32_t(mScratch.mVertices.size());
+        for (size_t i = 0; i < mSet.mPieces.size(); ++i) {
+            auto& run = mScratch.mIndices[i];
+            if (run.empty()) continue;
+            CheckD3DResult(mDevice->SetTexture(0, mSet.mPieces[i].mTexture), "SetTexture");
+            CheckD3DResult(mDevice->DrawIndexedPrimitiveUP(kPrimTriangleList, 0, count, uint32_t(run.size() / 3),
+                                                           run.data(), kFormatIndex16, mScratch.mVertices.data(),
+                                                           sizeof(DisplayVertex)),
+                           "DrawIndexedPrimitiveUP");
+        }
+    }
+    void Reset() {
+        mScratch.mVertices.clear();
+        for (auto& run : mScratch.mIndices) run.clear();
+    }
+
+private:
+    SoftwareDevice* mDevice;
+    const TexturePieceSet& mSet;
+    BatchScratch& mScratch;
+};
+
+} // namespace
+
+void TexturePieceSet::DrawBatch(SoftwareDevice* device, const std::vector<BatchQuad>& quads,
+                                const Matrix44& perspective) {
+    if (mPieces.empty()) return;
+    BatchBuilder batch(device, *this);
+    auto add = [&](int piece, const DisplayVertex* v) { batch.Add(piece, v); };
+    for (const BatchQuad& q : quads) {
+        const FRect& src = q.mSrc;
+        if (!(src.mWidth > 0) || !(src.mHeight > 0)) continue;
+        uint32_t c = q.mColor.ToPremultipliedArgb();
+        if (q.mKind == kBatchQuadPlain) {
+            Walk(*this, src, q.mX, q.mY,
+                 [&](GfxTexture*, float px, float py, float, float, float w, float h, float u1, float v1, float u2,
+                     float v2, int piece) {
+                     DisplayVertex v[4];
+                     QuadVertices(v, px, py, w, h, c, u1, v1, u2, v2);
+                     add(piece, v);
+                 });
+            continue;
+        }
+        bool flat = q.mMatrix.IsFlat();
+        Matrix44 full;
+        if (!flat) perspective.Multiply(&full, q.mMatrix);
+        Walk(*this, src, -src.mWidth / 2, -src.mHeight / 2,
+             [&](GfxTexture*, float px, float py, float, float, float w, float h, float u1, float v1, float u2,
+                 float v2, int piece) {
+                 const float cx[4] = {px, px, px + w, px + w}, cy[4] = {py, py + h, py, py + h};
+                 const float uu[4] = {u1, u1, u2, u2}, vv[4] = {v1, v2, v1, v2};
+                 DisplayVertex v[4];
+                 float z0 = 0;
+                 for (int k = 0; k < 4; ++k) {
+                     Vector4 t;
+                     if (flat) {
+                         q.mMatrix.TransformVector4(&t, Vector4(cx[k], cy[k], 0, 1));
+                     } else {
+                         Vector4 p;
+                         full.TransformVector4(&p, Vector4(cx[k], cy[k], 0, 1));
+                         p.Project(&t);
+                     }
+                     if (k == 0) z0 = t.z;
+                     v[k] = DisplayVertex(t.x + q.mX - 0.5f, t.y + q.mY - 0.5f, z0, t.w, c, uu[k], vv[k], 0, 0);
+                 }
+                 add(piece, v);
+             });
+    }
+    batch.Draw();
+}
+
+void TexturePieceSet::DrawMaskedBatch(SoftwareDevice* device, TexturePieceSet* mask,
+                                      const std::vector<BatchMaskedQuad>& quads) {
+    if (mPieces.empty() || !mask || mask->mPieces.empty()) return;
+    const TexturePiece& maskPiece = mask->mPieces[0];
+    float mw = float(maskPiece.mWidth), mh = float(maskPiece.mHeight);
+    device->SetTexture(1, maskPiece.mTexture);
+    BatchBuilder batch(device, *this);
+    for (const BatchMaskedQuad& q : quads) {
+        const FRect& src = q.mSrc;
+        if (!(src.mWidth > 0) || !(src.mHeight > 0)) continue;
+        uint32_t c = q.mColor.ToPremultipliedArgb();
+        float mu = q.mMaskSrc.mX / mw, mv = q.mMaskSrc.mY / mh;
+        float du = q.mMaskSrc.mWidth / mw, dv = q.mMaskSrc.mHeight / mh;
+        Walk(*this, src, q.mX, q.mY,
+             [&](GfxTexture*, float px, float py, float sx, float sy, float w, float h, float u1, float v1, float u2,
+                 float v2, int piece) {
+                 float mu1 = mu + (sx - src.mX) / src.mWidth * du, mv1 = mv + (sy - src.mY) / src.mHeight * dv;
+                 float mu2 = mu + (sx + w - src.mX) / src.mWidth * du;
+                 float mv2 = mv + (sy + h - src.mY) / src.mHeight * dv;
+                 float fx = px - 0.5f, fy = py - 0.5f;
+                 DisplayVertex v[4] = {{fx, fy, 0, 1, c, u1, v1, mu1, mv1},
+                                       {fx, fy + h, 0, 1, c, u1, v2, mu1, mv2},
+                                       {fx + w, fy, 0, 1, c, u2, v1, mu2, mv1},
+                                       {fx + w, fy + h, 0, 1, c, u2, v2, mu2, mv2}};
+                 batch.Add(piece, v);
+             });
+    }
+    batch.Draw();
+    CheckD3DResult(device->SetTexture(1, nullptr), "SetTexture NULL");
 }

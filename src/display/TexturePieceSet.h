@@ -14,6 +14,8 @@ namespace plat {
 class SoftwareDevice;
 }
 class Image;
+struct BatchQuad;
+struct BatchMaskedQuad;
 
 struct TexturePiece {
     plat::GfxTexture* mTexture = nullptr;  // one reference held
@@ -62,6 +64,14 @@ public:
                     const FRect& src, const Color& color, float x, float y, bool centred);
     void BlitTriangles(plat::SoftwareDevice* device, const TexturedTriangle* triangles, int count,
                        uint32_t defaultColor, float x, float y);
+    // Blit through the quad vertex cache.
+    void BlitCached(plat::SoftwareDevice* device, float x, float y, const FRect& src, const Color& color);
+    // The records as indexed triangle lists, one call per piece (more when a
+    // call would number more than 65535 vertices).
+    void DrawBatch(plat::SoftwareDevice* device, const std::vector<BatchQuad>& quads, const Matrix44& perspective);
+    // The same through the mask set's first piece on stage 1.
+    void DrawMaskedBatch(plat::SoftwareDevice* device, TexturePieceSet* mask,
+                         const std::vector<BatchMaskedQuad>& quads);
 
 private:
     void CopySurfaceToTexture(plat::SoftwareDevice* device, plat::GfxTexture* texture, Image* image, int x, int y,

@@ -1,4 +1,10 @@
+#include <unistd.h>
+
+#include <filesystem>
 #include <thread>
+
+#include "platform/FileSystem.h"
+#include "platform/ImageFile.h"
 
 #include "DisplayFixture.h"
 
@@ -198,4 +204,30 @@ TEST_F(DisplayTest, LiveImageSetAndCopies) {
     EXPECT_TRUE(copy->mPremultiplied);
     EXPECT_EQ(Read(*copy), px);
     EXPECT_EQ(host.images.mImageSet.count(copy.get()), 1u);
+}
+
+TEST_F(DisplayTest, LoadImageReadsPremultipliesAndRegisters) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tess-load-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "images");
+    plat::ImageData png;
+    png.width = 2;
+    png.height = 1;
+    png.pixels = {0x80FF0000u, 0xFF00FF00u};
+    ASSERT_TRUE(plat::WritePNG((dir / "images/two.png").string(), png));
+    ASSERT_TRUE(plat::SetGameFolder(dir.string()));
+    size_t live = host.images.mImageSet.size();
+    EXPECT_EQ(host.images.LoadImage("images/missing", true, true), nullptr);
+    EXPECT_EQ(host.images.mImageSet.size(), live);
+    std::unique_ptr<Image> img(host.images.LoadImage("images/two", true, true));
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->mPath, "images/two");
+    EXPECT_TRUE(img->mHasAlpha);
+    EXPECT_TRUE(img->mPurgeBits);
+    auto p = Read(*img);
+    EXPECT_EQ(p[0], 0x80800000u);
+    EXPECT_EQ(p[1], 0xFF00FF00u);
+    EXPECT_EQ(host.images.mImageSet.count(img.get()), 1u);
+    plat::SetGameFolder("");
+    fs::remove_all(dir);
 }

@@ -9,6 +9,7 @@
 #include "display/DrawTransform.h"
 #include "display/FRect.h"
 #include "display/RenderState.h"
+#include "platform/SettingsStore.h"
 
 TEST(Color, ConstructionAndPacking) {
     struct Case {
@@ -149,7 +150,9 @@ TEST(DrawTransform, SimpleFormUntilItCannotExpressTheTransform) {
         DrawTransform t;
         for (auto [x, y] : c.scales) t.Scale(x, y);
         EXPECT_EQ(t.mUsesMatrix, c.full);
-        if (!c.full) EXPECT_FLOAT_EQ(t.mScaleX, c.sx);
+        if (!c.full) {
+            EXPECT_FLOAT_EQ(t.mScaleX, c.sx);
+        }
     }
     DrawTransform t;
     t.Scale(3, 3);
@@ -188,4 +191,14 @@ TEST(D3DResult, TextsAndStoredReports) {
     EXPECT_TRUE(CheckD3DResult(int32_t(0x88760870u), "StretchRect"));
     EXPECT_EQ(writes.size(), before + 1);
     SetD3DResultWriter(nullptr);
+}
+
+TEST(D3DResult, DefaultWriterUsesTheSettingsStore) {
+    SetD3DResultWriter(nullptr);
+    D3DResultNewFrame();
+    EXPECT_TRUE(CheckD3DResult(int32_t(0x8876017Cu), "Create Surface"));
+    plat::SettingsStore reread(plat::SettingsStore::User().FilePath());
+    std::string text;
+    ASSERT_TRUE(reread.ReadString("SOFTWARE\\Tevrin\\Tessaline\\Test3D", "RuntimeError", text));
+    EXPECT_EQ(text, "Create Surface: Direct3D does not have enough display memory to perform the operation.");
 }
