@@ -19,7 +19,4 @@ NameTable<ImageRequest> gDynamicImages;
 std::vector<std::string> gIntroImages;
 std::vector<std::string> gIntroSounds;
 
-int LookupInt(const std::string& name) { return gInts.Get(name); }
-double LookupDouble(const std::string& name) { return gDoubles.Get(name); }
-int LookupSound(const std::string& name) { return gSounds.Get(name); }
 std::string LookupString(const std::string& key) { return gStrings.Get(key); }

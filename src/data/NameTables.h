@@ -25,7 +25,5 @@ extern NameTable<ImageRequest> gDynamicImages;
 extern std::vector<std::string> gIntroImages;
 extern std::vector<std::string> gIntroSounds;
 
-int LookupInt(const std::string& name);
-double LookupDouble(const std::string& name);
-int LookupSound(const std::string& name);
+// gStrings[key]: the localized text, empty (and inserted) when missing.
 std::string LookupString(const std::string& key);

@@ -58,8 +58,10 @@ std::string DecodeLayout(const std::string& text, std::vector<std::vector<int>>&
 
 PuzzleStats::PuzzleStats() {
     for (auto& list : gPuzzles) list.clear();
-    Load("puzzles.xml");
-    FinishPuzzle();
+    // A puzzle cut off by a syntax error keeps what was read, unreported:
+    // the syntax error was.
+    bool whole = Load("puzzles.xml") != ParseResult::Failed;
+    FinishPuzzle(whole);
 }
 
 void PuzzleStats::StartElement(const std::string& name) {
@@ -94,10 +96,10 @@ void PuzzleStats::ElementText(const std::string& text) {
     }
 }
 
-void PuzzleStats::FinishPuzzle() {
+void PuzzleStats::FinishPuzzle(bool report) {
     if (!mPuzzle) return;
     std::string problem = DecodeLayout(mLayoutText, mPuzzle->layout);
-    if (!problem.empty()) {
+    if (report && !problem.empty()) {
         int index = int(gPuzzles[size_t(mMode)].size());
         ReportDataError("Bad layout in puzzle " + std::to_string(index) + " of mode " + std::to_string(mMode) +
                         ": " + problem + " in File 'properties/puzzles.xml'");

@@ -30,7 +30,8 @@ public:
     PUZZLE* mPuzzle = nullptr;
 
 private:
-    void FinishPuzzle();
+    // Decodes the collected layout into the current puzzle.
+    void FinishPuzzle(bool report = true);
 
     std::string mLayoutText; // the current puzzle's text, collected whole
 };

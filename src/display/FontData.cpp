@@ -1,10 +1,10 @@
 #include "display/FontData.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "platform/FileSystem.h"
 #include "platform/ImageFile.h"
+#include "platform/StringUtil.h"
 
 using plat::DataElement;
 using plat::ListDataElement;
@@ -15,24 +15,6 @@ FontData::ErrorBoxFn FontData::sErrorBox = nullptr;
 namespace {
 
 const std::string& Word(const DataElement* e) { return static_cast<const SingleDataElement*>(e)->mString; }
-
-// The width and height from a PNG file's header.
-bool ReadPngSize(const std::string& path, int& width, int& height) {
-    auto file = plat::OpenFile(path);
-    if (!file) return false;
-    uint8_t head[24];
-    if (file->Read(head, sizeof head) != sizeof head) return false;
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
-    auto be32 = [&](int at) {
-        return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 | head[at + 3];
-    };
-    uint32_t w = be32(16), h = be32(20);
-    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu || int64_t(w) * h > plat::kMaxImagePixels) return false;
-    width = int(w);
-    height = int(h);
-    return true;
-}
 
 bool AllOf(const std::vector<bool>& flags) {
     for (bool f : flags)
@@ -78,7 +60,7 @@ bool FontData::Error(const std::string& message) {
 
 bool FontData::LookupLayer(const DataElement* param, FontLayer** out) {
     if (param->mIsList) return false;
-    auto it = mLayerMap.find(StringToUpper(Word(param)));
+    auto it = mLayerMap.find(plat::StringToUpper(Word(param)));
     if (it == mLayerMap.end()) {
         Error("Undefined Layer");
         return false;
@@ -88,26 +70,26 @@ bool FontData::LookupLayer(const DataElement* param, FontLayer** out) {
 }
 
 bool FontData::LoadLayerImage(FontLayer* layer, const std::string& fileText, const std::string& path) {
-    int width = 0, height = 0;
-    if (path.empty() || !ReadPngSize(path, width, height)) return false;
+    plat::ImageData image;
+    if (path.empty() || !plat::ReadImage(path, image, false)) return false;
     layer->mImageName = fileText;
     layer->mImagePath = path;
-    layer->mImageWidth = width;
-    layer->mImageHeight = height;
+    layer->mImageWidth = image.width;
+    layer->mImageHeight = image.height;
     return true;
 }
 
 FontLayer* FontData::AddLayer(const std::string& name, std::unique_ptr<FontLayer> layer) {
     FontLayer* raw = layer.get();
     mLayerList.push_back(std::move(layer));
-    std::string key = StringToUpper(name);
+    std::string key = plat::StringToUpper(name);
     if (mLayerMap.count(key)) Error("Layer Already Exists");
     else mLayerMap[key] = raw;
     return raw;
 }
 
 bool FontData::HandleCommand(const ListDataElement& params) {
-    const std::string command = StringToUpper(Word(params[0]));
+    const std::string command = plat::StringToUpper(Word(params[0]));
     const size_t count = params.size();
     bool wrongCount = false, wrongType = false, mismatch = false;
 
@@ -121,7 +103,7 @@ bool FontData::HandleCommand(const ListDataElement& params) {
         return true;
     };
     auto number = [&](size_t i, int& out) {
-        if (params[i]->mIsList || !StringToInt(Word(params[i]), out)) return wrongType = true, false;
+        if (params[i]->mIsList || !plat::StringToInt(Word(params[i]), out)) return wrongType = true, false;
         return true;
     };
     auto layer = [&](size_t i, FontLayer*& out) {
@@ -267,7 +249,7 @@ bool FontData::HandleCommand(const ListDataElement& params) {
         if (expect(3) && layer(1, l) & texts(2, tags, ok)) {
             auto& target = command == "LAYERREQUIRETAGS" ? l->mRequiredTags : l->mExcludedTags;
             for (size_t i = 0; i < tags.size(); ++i)
-                if (ok[i]) target.push_back(StringToUpper(tags[i]));
+                if (ok[i]) target.push_back(plat::StringToUpper(tags[i]));
         }
     } else if (command == "LAYERPOINTRANGE") {
         FontLayer* l = nullptr;
@@ -287,7 +269,7 @@ bool FontData::HandleCommand(const ListDataElement& params) {
         FontLayer* l = nullptr;
         std::string file;
         if (expect(3) && layer(1, l) & text(2, file)) {
-            if (!LoadLayerImage(l, file, ResolveRelativePath(mSourceFile, file))) {
+            if (!LoadLayerImage(l, file, plat::NormalizeGamePath(plat::ResolveRelativePath(file, mSourceFile)))) {
                 l->mImageName.clear();
                 l->mImagePath.clear();
                 l->mImageWidth = l->mImageHeight = 0;

@@ -39,7 +39,7 @@ public:
     bool LookupLayer(const plat::DataElement* param, FontLayer** out);
     // Gives the layer the image at a game path (fileText is the name the
     // descriptor wrote); false leaves the layer without an image. This
-    // reads the size of a PNG file; the display side replaces it with the
+    // reads the image for its size; the display side replaces it with the
     // shared image table.
     virtual bool LoadLayerImage(FontLayer* layer, const std::string& fileText, const std::string& path);
 

@@ -1,9 +1,9 @@
 #include "platform/DescParser.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "platform/FileSystem.h"
+#include "platform/StringUtil.h"
 
 namespace plat {
 namespace {
@@ -310,7 +310,7 @@ bool DescParser::GetIntList(const DataElement* element, std::vector<int>& out, s
 
 bool DescParser::GetDoubleList(const DataElement* element, std::vector<double>& out, std::vector<bool>* valid) {
     return ReadTypedList(*this, element, out, valid,
-                         [](const SingleDataElement* e, double& v) { return StringToDouble(e->mString, v); });
+                         [](const SingleDataElement* e, double& v) { return StringToDouble(e->mString, v) && std::isfinite(v); });
 }
 
 std::string DescParser::ElementToText(const DataElement* element) {
@@ -323,65 +323,6 @@ std::string DescParser::ElementToText(const DataElement* element) {
         out += ElementToText(list[i]);
     }
     return out + ")";
-}
-
-bool DescParser::StringToInt(const std::string& text, int& out) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    int base = 10;
-    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= text.size()) return false;
-    long long value = 0;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
-        value = value * base + digit;
-        if (value > (base == 16 ? 0xFFFFFFFFLL : 0x80000000LL)) return false;
-    }
-    if (negative) value = -value;
-    if (value < -0x80000000LL) return false;
-    if (value > 0x7FFFFFFFLL) {
-        // Hexadecimal words such as 0xFFFFFFFF keep their bit pattern.
-        if (base != 16 || value > 0xFFFFFFFFLL) return false;
-        value -= 0x100000000LL;
-    }
-    out = int(value);
-    return true;
-}
-
-bool DescParser::StringToDouble(const std::string& text, double& out) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    bool negative = false;
-    if (begin != end && (*begin == '+' || *begin == '-')) negative = *begin++ == '-';
-    if (begin == end || !((*begin >= '0' && *begin <= '9') || *begin == '.')) return false;
-    double value = 0;
-    auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::fixed | std::chars_format::scientific);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return false;
-    out = negative ? -value : value;
-    return true;
-}
-
-std::string DescParser::StringToUpper(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
-}
-
-std::string DescParser::ResolveRelativePath(const std::string& baseFile, const std::string& path) {
-    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return NormalizeGamePath(path);
-    size_t slash = baseFile.find_last_of("/\\");
-    std::string folder = slash == std::string::npos ? std::string() : baseFile.substr(0, slash + 1);
-    return NormalizeGamePath(folder + path);
 }
 
 } // namespace plat

@@ -75,16 +75,6 @@ public:
     // A single value's text; a list as "(" + its items joined by ", " + ")".
     static std::string ElementToText(const DataElement* element);
 
-    // Decimal, or hexadecimal after "0x"; an optional sign. The whole text
-    // must be a number that fits an int.
-    static bool StringToInt(const std::string& text, int& out);
-    static bool StringToDouble(const std::string& text, double& out);
-    static std::string StringToUpper(const std::string& text);
-    // path taken relative to the folder of baseFile; "\" and "/" both
-    // separate, "." and ".." are folded, a leading "/" starts at the game
-    // folder. Empty when the path would climb out of the game folder.
-    static std::string ResolveRelativePath(const std::string& baseFile, const std::string& path);
-
 protected:
     // Replaces the define of the upper-cased name.
     void SetDefine(const std::string& name, std::unique_ptr<DataElement> value);

@@ -65,10 +65,5 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // Reads an open file from its start to its end.
 bool ReadWholeFile(File& file, std::vector<uint8_t>& out);
 
-// Writes a file by absolute (or working-folder relative) path: the bytes go to
-// a new temporary file in the same folder, which is flushed to disk and then
-// renamed over the path (a link at the path is replaced, never followed).
-// False, with the old file untouched and no temporary file left, on failure.
-bool WriteFileReplacing(const std::string& path, const void* data, size_t size);
 
 } // namespace plat

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat::raster {
 
 namespace {
@@ -165,16 +169,97 @@ bool OneToOne(const AxisMap& m, int from, int to, int size, int* first) {
     return true;
 }
 
-void ShadeRowModulate(uint32_t* row, int n, uint32_t color) {
-    uint32_t a = color >> 24;
-    if (color == 0xFFFFFFFFu) return;
-    if (((color >> 16) & 0xFF) == a && ((color >> 8) & 0xFF) == a && (color & 0xFF) == a) {
-        for (int k = 0; k < n; ++k) row[k] = Mul8x4(row[k], a);
-    } else {
-        for (int k = 0; k < n; ++k) row[k] = Modulate(row[k], color);
+
+
+#if defined(__SSE2__)
+// Four pixels at a time; every result equals the scalar rule's.
+inline __m128i Unpack(__m128i v, int hi) {
+    return hi ? _mm_unpackhi_epi8(v, _mm_setzero_si128()) : _mm_unpacklo_epi8(v, _mm_setzero_si128());
+}
+inline __m128i Mul8v(__m128i a, __m128i b) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+inline __m128i AlphaOf(__m128i lanes) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xFF), 0xFF); }
+inline __m128i Lerpv(__m128i c0, __m128i c1, __m128i w) {
+    __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(c0, iw), _mm_mullo_epi16(c1, w)), _mm_set1_epi16(128));
+    return _mm_srli_epi16(t, 8);
+}
+inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+inline __m128i OverV(__m128i s, __m128i d) {
+    __m128i ff = _mm_set1_epi16(0xFF);
+    __m128i lo = Mul8v(Unpack(d, 0), _mm_xor_si128(AlphaOf(Unpack(s, 0)), ff));
+    __m128i hi = Mul8v(Unpack(d, 1), _mm_xor_si128(AlphaOf(Unpack(s, 1)), ff));
+    return _mm_adds_epu8(s, _mm_packus_epi16(lo, hi));
+}
+inline __m128i StraightV(__m128i s, __m128i d) {
+    __m128i ff = _mm_set1_epi16(0xFF), alphaLane = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+    __m128i out[2];
+    for (int h = 0; h < 2; ++h) {
+        __m128i sl = Unpack(s, h), a = AlphaOf(sl);
+        __m128i sc = Mul8v(sl, _mm_or_si128(a, alphaLane));
+        __m128i dc = Mul8v(Unpack(d, h), _mm_xor_si128(a, ff));
+        out[h] = _mm_adds_epu16(sc, dc);
     }
+    return _mm_packus_epi16(out[0], out[1]);
+}
+inline __m128i ModulateV(__m128i c, __m128i m) {
+    return _mm_packus_epi16(Mul8v(Unpack(c, 0), Unpack(m, 0)), Mul8v(Unpack(c, 1), Unpack(m, 1)));
+}
+// Two pixels' weights, each spread over its four channel lanes.
+inline __m128i Weights(uint32_t w0, uint32_t w1) {
+    return _mm_set_epi16(short(w1), short(w1), short(w1), short(w1), short(w0), short(w0), short(w0), short(w0));
+}
+#endif
+
+// In-place channel-wise product of a row with one colour.
+void ModulateRowConst(uint32_t* row, int n, uint32_t color) {
+    if (color == 0xFFFFFFFFu) return;
+    int k = 0;
+#if defined(__SSE2__)
+    __m128i m = _mm_set1_epi32(int(color));
+    for (; k + 4 <= n; k += 4) Store(row + k, ModulateV(Load(row + k), m));
+#endif
+    for (; k < n; ++k) row[k] = Modulate(row[k], color);
 }
 
+// In-place channel-wise product of a row with a row of mask texels.
+void ModulateRows(uint32_t* row, const uint32_t* mask, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= n; k += 4) Store(row + k, ModulateV(Load(row + k), Load(mask + k)));
+#endif
+    for (; k < n; ++k) row[k] = Modulate(row[k], mask[k]);
+}
+
+// Bilinear samples of one output row: columns from index and weight arrays,
+// rows r0 and r1 mixed by wy.
+void BilinearRow(uint32_t* out, const uint32_t* r0, const uint32_t* r1, const int* a, const int* b,
+                 const uint32_t* w, uint32_t wy, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    __m128i vy = _mm_set1_epi16(short(wy));
+    for (; k + 2 <= n; k += 2) {
+        __m128i wx = Weights(w[k], w[k + 1]);
+        __m128i c00 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[a[k]])), _mm_cvtsi32_si128(int(r0[a[k + 1]])));
+        __m128i c01 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[b[k]])), _mm_cvtsi32_si128(int(r0[b[k + 1]])));
+        __m128i top = Lerpv(Unpack(c00, 0), Unpack(c01, 0), wx);
+        if (wy != 0) {
+            __m128i c10 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r1[a[k]])), _mm_cvtsi32_si128(int(r1[a[k + 1]])));
+            __m128i c11 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r1[b[k]])), _mm_cvtsi32_si128(int(r1[b[k + 1]])));
+            top = Lerpv(top, Lerpv(Unpack(c10, 0), Unpack(c11, 0), wx), vy);
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(top, top));
+    }
+#endif
+    for (; k < n; ++k) {
+        uint32_t t = Lerp(r0[a[k]], r0[b[k]], w[k]);
+        out[k] = wy ? Lerp(t, Lerp(r1[a[k]], r1[b[k]], w[k]), wy) : t;
+    }
+}
 }  // namespace
 
 Blend MakeBlend(const uint32_t* rs) {
@@ -216,8 +301,12 @@ Blend MakeBlend(const uint32_t* rs) {
 void BlendRow(const Blend& blend, uint32_t* d, const uint32_t* s, int n) {
     switch (blend.kind) {
     case BlendKind::Copy: std::memcpy(d, s, size_t(n) * 4); break;
-    case BlendKind::Over:
-        for (int k = 0; k < n; ++k) {
+    case BlendKind::Over: {
+        int k = 0;
+#if defined(__SSE2__)
+        for (; k + 4 <= n; k += 4) Store(d + k, OverV(Load(s + k), Load(d + k)));
+#endif
+        for (; k < n; ++k) {
             uint32_t c = s[k];
             uint32_t sa = c >> 24;
             if (sa == 255)
@@ -226,35 +315,77 @@ void BlendRow(const Blend& blend, uint32_t* d, const uint32_t* s, int n) {
                 d[k] = SatAdd(c, Mul8x4(d[k], 255 - sa));
         }
         break;
-    case BlendKind::Add:
-        for (int k = 0; k < n; ++k) d[k] = SatAdd(s[k], d[k]);
+    }
+    case BlendKind::Add: {
+        int k = 0;
+#if defined(__SSE2__)
+        for (; k + 4 <= n; k += 4) Store(d + k, _mm_adds_epu8(Load(s + k), Load(d + k)));
+#endif
+        for (; k < n; ++k) d[k] = SatAdd(s[k], d[k]);
         break;
-    case BlendKind::RevSub:
-        for (int k = 0; k < n; ++k) d[k] = SatSub(d[k], s[k]);
+    }
+    case BlendKind::RevSub: {
+        int k = 0;
+#if defined(__SSE2__)
+        for (; k + 4 <= n; k += 4) Store(d + k, _mm_subs_epu8(Load(d + k), Load(s + k)));
+#endif
+        for (; k < n; ++k) d[k] = SatSub(d[k], s[k]);
         break;
-    case BlendKind::Straight:
-        for (int k = 0; k < n; ++k) d[k] = Straight(s[k], d[k]);
+    }
+    case BlendKind::Straight: {
+        int k = 0;
+#if defined(__SSE2__)
+        for (; k + 4 <= n; k += 4) Store(d + k, StraightV(Load(s + k), Load(d + k)));
+#endif
+        for (; k < n; ++k) d[k] = Straight(s[k], d[k]);
         break;
+    }
     case BlendKind::Generic:
         for (int k = 0; k < n; ++k) d[k] = BlendGeneric(blend, s[k], d[k]);
         break;
     }
 }
 
+namespace {
+void Fill(uint32_t* d, uint32_t s, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    __m128i v = _mm_set1_epi32(int(s));
+    for (; k + 4 <= n; k += 4) Store(d + k, v);
+#endif
+    for (; k < n; ++k) d[k] = s;
+}
+}  // namespace
+
 void BlendRowConst(const Blend& blend, uint32_t* d, uint32_t s, int n) {
     switch (blend.kind) {
-    case BlendKind::Copy: std::fill(d, d + n, s); break;
+    case BlendKind::Copy: Fill(d, s, n); break;
     case BlendKind::Over: {
         uint32_t ia = 255 - (s >> 24);
-        if (ia == 0)
-            std::fill(d, d + n, s);
-        else if (s != 0)
-            for (int k = 0; k < n; ++k) d[k] = SatAdd(s, Mul8x4(d[k], ia));
+        if (ia == 0) {
+            Fill(d, s, n);
+        } else if (s != 0) {
+            int k = 0;
+#if defined(__SSE2__)
+            __m128i vs = _mm_set1_epi32(int(s)), via = _mm_set1_epi16(short(ia));
+            for (; k + 4 <= n; k += 4) {
+                __m128i v = Load(d + k);
+                Store(d + k, _mm_adds_epu8(vs, _mm_packus_epi16(Mul8v(Unpack(v, 0), via), Mul8v(Unpack(v, 1), via))));
+            }
+#endif
+            for (; k < n; ++k) d[k] = SatAdd(s, Mul8x4(d[k], ia));
+        }
         break;
     }
-    case BlendKind::Add:
-        for (int k = 0; k < n; ++k) d[k] = SatAdd(s, d[k]);
+    case BlendKind::Add: {
+        int k = 0;
+#if defined(__SSE2__)
+        __m128i vs = _mm_set1_epi32(int(s));
+        for (; k + 4 <= n; k += 4) Store(d + k, _mm_adds_epu8(vs, Load(d + k)));
+#endif
+        for (; k < n; ++k) d[k] = SatAdd(s, d[k]);
         break;
+    }
     default: {
         auto& row = RowBuffer(size_t(n));
         std::fill(row.begin(), row.begin() + n, s);
@@ -321,55 +452,41 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
     if (t1.pixels) cols1.Build(ux1, i0, i1, t1.width, t1.linear);
     auto& row = RowBuffer(size_t(n));
     uint32_t* out = row.data();
+    thread_local std::vector<uint32_t> maskRow;
+    if (t1.pixels && maskRow.size() < size_t(n)) maskRow.resize(size_t(n));
     for (int j = j0; j < j1; ++j) {
         if (!t0.pixels) {
             std::fill(out, out + n, color);
         } else if (exact) {
             std::memcpy(out, t0.pixels + size_t(fy + (j - j0)) * t0.pitch + fx, size_t(n) * 4);
-            ShadeRowModulate(out, n, color);
+            ModulateRowConst(out, n, color);
         } else {
             int32_t s = vy0.At(j);
             if (t0.linear) {
                 s -= 128;
-                uint32_t wy = uint32_t(s & 255);
                 const uint32_t* r0 = t0.pixels + size_t(Clamp(s >> 8, t0.height - 1)) * t0.pitch;
                 const uint32_t* r1 = t0.pixels + size_t(Clamp((s >> 8) + 1, t0.height - 1)) * t0.pitch;
-                const int* a = cols0.i0.data();
-                const int* b = cols0.i1.data();
-                const uint32_t* w = cols0.w.data();
-                if (wy == 0) {
-                    for (int k = 0; k < n; ++k) out[k] = Lerp(r0[a[k]], r0[b[k]], w[k]);
-                } else {
-                    for (int k = 0; k < n; ++k)
-                        out[k] = Lerp(Lerp(r0[a[k]], r0[b[k]], w[k]), Lerp(r1[a[k]], r1[b[k]], w[k]), wy);
-                }
+                BilinearRow(out, r0, r1, cols0.i0.data(), cols0.i1.data(), cols0.w.data(), uint32_t(s & 255), n);
             } else {
                 const uint32_t* r0 = t0.pixels + size_t(Clamp(s >> 8, t0.height - 1)) * t0.pitch;
                 const int* a = cols0.i0.data();
                 for (int k = 0; k < n; ++k) out[k] = r0[a[k]];
             }
-            if (t1.pixels) {
-                for (int k = 0; k < n; ++k) out[k] = Modulate(out[k], color);
-            } else {
-                ShadeRowModulate(out, n, color);
-            }
+            ModulateRowConst(out, n, color);
         }
         if (t1.pixels) {
+            uint32_t* m = maskRow.data();
             int32_t s = vy1.At(j);
             if (t1.linear) {
                 s -= 128;
-                uint32_t wy = uint32_t(s & 255);
                 const uint32_t* r0 = t1.pixels + size_t(Clamp(s >> 8, t1.height - 1)) * t1.pitch;
                 const uint32_t* r1 = t1.pixels + size_t(Clamp((s >> 8) + 1, t1.height - 1)) * t1.pitch;
-                for (int k = 0; k < n; ++k) {
-                    uint32_t m = Lerp(Lerp(r0[cols1.i0[k]], r0[cols1.i1[k]], cols1.w[k]),
-                                      Lerp(r1[cols1.i0[k]], r1[cols1.i1[k]], cols1.w[k]), wy);
-                    out[k] = Modulate(out[k], m);
-                }
+                BilinearRow(m, r0, r1, cols1.i0.data(), cols1.i1.data(), cols1.w.data(), uint32_t(s & 255), n);
             } else {
                 const uint32_t* r0 = t1.pixels + size_t(Clamp(s >> 8, t1.height - 1)) * t1.pitch;
-                for (int k = 0; k < n; ++k) out[k] = Modulate(out[k], r0[cols1.i0[k]]);
+                for (int k = 0; k < n; ++k) m[k] = r0[cols1.i0[k]];
             }
+            ModulateRows(out, m, n);
         }
         BlendRow(st.blend, tg.pixels + size_t(j) * tg.pitch + i0, out, n);
     }

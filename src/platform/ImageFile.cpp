@@ -1,5 +1,7 @@
 #include "platform/ImageFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include "platform/FileSystem.h"
 #include "platform/ImageCodecs.h"
 
@@ -115,20 +117,20 @@ bool ReadImage(const std::string& gamePath, ImageData& out, bool lookForAlpha, s
 bool WritePNG(const std::string& path, const ImageData& image) {
     std::vector<uint8_t> bytes;
     return Consistent(image) && codec::EncodePng(image, bytes) &&
-           WriteFileReplacing(path, bytes.data(), bytes.size());
+           WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool WriteJPEG(const std::string& path, const ImageData& image, int quality) {
     std::vector<uint8_t> bytes;
     return Consistent(image) && codec::EncodeJpeg(image, quality, bytes) &&
-           WriteFileReplacing(path, bytes.data(), bytes.size());
+           WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool WriteBMP(const std::string& path, const ImageData& image) {
     if (!Consistent(image)) return false;
     std::vector<uint8_t> bytes;
     codec::EncodeBmp(image, bytes);
-    return WriteFileReplacing(path, bytes.data(), bytes.size());
+    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace plat

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -28,6 +29,15 @@ using FontKey = std::tuple<std::string, int, bool, bool>;
 std::map<FontKey, std::weak_ptr<const SystemFont>> gOpenFonts;
 std::set<std::string> gLoggedFallbacks;
 
+// Fonts keep no FreeType or fontconfig objects, so both close at exit.
+void CloseFontLibraries() {
+    std::lock_guard lock(gFontMutex);
+    if (!gLibrary) return;
+    FcFini();
+    FT_Done_FreeType(gLibrary);
+    gLibrary = nullptr;
+}
+
 std::string Lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -40,9 +50,10 @@ struct FaceMatch {
     std::string family;
 };
 
-// The face fontconfig offers for a family; false when the face it offers
-// belongs to another family.
+// The face fontconfig offers for a family (out.file stays empty when it
+// offers none); false when there is none or it belongs to another family.
 bool MatchFace(const std::string& family, bool bold, bool italic, FaceMatch& out) {
+    out = FaceMatch();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -58,20 +69,17 @@ bool MatchFace(const std::string& family, bool bold, bool italic, FaceMatch& out
     bool sameFamily = false;
     FcChar8* value = nullptr;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
-        if (Lower(reinterpret_cast<const char*>(value)) == Lower(family)) {
-            sameFamily = true;
-            out.family = reinterpret_cast<const char*>(value);
-        }
+        std::string name = reinterpret_cast<const char*>(value);
+        if (i == 0 || Lower(name) == Lower(family)) out.family = name;
+        sameFamily = sameFamily || Lower(name) == Lower(family);
     }
     FcChar8* file = nullptr;
-    if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
         out.file = reinterpret_cast<const char*>(file);
         if (FcPatternGetInteger(match, FC_INDEX, 0, &out.index) != FcResultMatch) out.index = 0;
-    } else {
-        sameFamily = false;
     }
     FcPatternDestroy(match);
-    return sameFamily;
+    return sameFamily && !out.file.empty();
 }
 
 // Ascent and descent as the system reports them: the face's Windows
@@ -132,6 +140,7 @@ std::shared_ptr<const SystemFont> SystemFont::Open(const std::string& family, in
             return nullptr;
         }
         FcInit();
+        std::atexit(CloseFontLibraries);
     }
 
     FaceMatch match;
@@ -140,8 +149,9 @@ std::shared_ptr<const SystemFont> SystemFont::Open(const std::string& family, in
         fallback = true;
         if (gLoggedFallbacks.insert(Lower(family)).second)
             std::fprintf(stderr, "System font \"%s\" not found; using %s\n", family.c_str(), kFallbackFamily);
-        if (!MatchFace(kFallbackFamily, bold, italic, match)) {
-            std::fprintf(stderr, "System fonts: no face of %s either\n", kFallbackFamily);
+        // Without DejaVu Sans, whatever face fontconfig offers for it.
+        if (!MatchFace(kFallbackFamily, bold, italic, match) && match.file.empty()) {
+            std::fprintf(stderr, "System fonts: fontconfig offers no face at all\n");
             return nullptr;
         }
     }

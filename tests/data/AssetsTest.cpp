@@ -176,18 +176,18 @@ TEST_F(AssetFiles, Constants) {
 </constants>)");
     Assets assets(true, &mLoader);
     Constants constants;
-    EXPECT_EQ(LookupInt("logging"), 16);
-    EXPECT_EQ(LookupInt("half"), 7);
-    EXPECT_EQ(LookupDouble("speed"), double(0.1f));
-    EXPECT_EQ(LookupDouble("bad"), 0.0);
+    EXPECT_EQ(gInts.Get("logging"), 16);
+    EXPECT_EQ(gInts.Get("half"), 7);
+    EXPECT_EQ(gDoubles.Get("speed"), double(0.1f));
+    EXPECT_EQ(gDoubles.Get("bad"), 0.0);
     EXPECT_EQ(gColors.Get("gold"), Color(255, 200, 0, 255));
     EXPECT_EQ(gColors.Get("glass"), Color(1, 2, 3, 40));
-    EXPECT_EQ(LookupInt("click_id"), gSounds.Get("click"));
-    EXPECT_EQ(LookupInt("nothing_id"), 0);
-    EXPECT_EQ(LookupInt("title_music"), 0);
-    EXPECT_EQ(LookupInt("lost_music"), -1); // not the first track
-    EXPECT_EQ(LookupInt("v"), 0);
-    EXPECT_EQ(LookupInt(""), 3);
+    EXPECT_EQ(gInts.Get("click_id"), gSounds.Get("click"));
+    EXPECT_EQ(gInts.Get("nothing_id"), 0);
+    EXPECT_EQ(gInts.Get("title_music"), 0);
+    EXPECT_EQ(gInts.Get("lost_music"), -1); // not the first track
+    EXPECT_EQ(gInts.Get("v"), 0);
+    EXPECT_EQ(gInts.Get(""), 3);
 }
 
 TEST_F(AssetFiles, Fonts) {

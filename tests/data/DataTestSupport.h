@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the data-file tests: a temporary game folder and a
 // capture of the parse error messages.
+#include "data/GameStats.h"
 #include "data/Parser.h"
 #include "platform/FileSystem.h"
 
@@ -51,3 +52,13 @@ public:
 private:
     std::vector<std::string> mMessages;
 };
+
+// Empties the definition tables of game.xml.
+inline void ClearGameDefinitions() {
+    gGardenTypeDefs.Clear();
+    gGardenDefs.Clear();
+    gPlantDefs.Clear();
+    gAnimalDefs.Clear();
+    gDecorDefs.Clear();
+    gPlayableGardens.clear();
+}

@@ -13,12 +13,7 @@ protected:
         GameStats stats;
     }
     void TearDown() override {
-        gGardenTypeDefs.Clear();
-        gGardenDefs.Clear();
-        gPlantDefs.Clear();
-        gAnimalDefs.Clear();
-        gDecorDefs.Clear();
-        gPlayableGardens.clear();
+        ClearGameDefinitions();
         gImages.Clear();
     }
     TempGameFolder mFolder;

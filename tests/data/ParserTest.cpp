@@ -85,7 +85,7 @@ TEST(Parser, SyntaxErrorIsReportedOnceAndKeepsEarlierEntries) {
     const std::string& message = errors.Messages()[0];
     EXPECT_TRUE(message.ends_with(" on Line 5 in File 'properties/x.xml'")) << message;
     EXPECT_GT(message.size(), std::string(" on Line 5 in File 'properties/x.xml'").size());
-    EXPECT_EQ(LookupInt("early"), 4);
+    EXPECT_EQ(gInts.Get("early"), 4);
     gInts.Clear();
 }
 
@@ -102,10 +102,10 @@ TEST(Parser, MissingFileIsSkippedSilently) {
 TEST(NameTables, InsertingLookupsGiveTheDefaults) {
     EXPECT_EQ(gImages.Get("no-such-image"), nullptr);
     EXPECT_TRUE(gImages.Contains("no-such-image"));
-    EXPECT_EQ(LookupSound("no-such-sound"), 0);
+    EXPECT_EQ(gSounds.Get("no-such-sound"), 0);
     EXPECT_TRUE(gSounds.Contains("no-such-sound"));
-    EXPECT_EQ(LookupInt("no-such-int"), 0);
-    EXPECT_EQ(LookupDouble("no-such-double"), 0.0);
+    EXPECT_EQ(gInts.Get("no-such-int"), 0);
+    EXPECT_EQ(gDoubles.Get("no-such-double"), 0.0);
     EXPECT_EQ(gColors.Get("no-such-color"), Color(0, 0, 0, 255));
     EXPECT_EQ(LookupString("no-such-key"), "");
     EXPECT_TRUE(gStrings.Contains("no-such-key"));
@@ -137,6 +137,6 @@ TEST(NameTables, LookupsWhileAnotherThreadInserts) {
             if (gInts.Get("probe" + std::to_string(i % 7)) != 0) ++misses;
     loader.join();
     EXPECT_EQ(misses, 0);
-    EXPECT_EQ(LookupInt("k19999"), 19999);
+    EXPECT_EQ(gInts.Get("k19999"), 19999);
     gInts.Clear();
 }

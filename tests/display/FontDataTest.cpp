@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/FileSystem.h"
+#include "platform/ImageFile.h"
 
 namespace fs = std::filesystem;
 
@@ -21,19 +22,19 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         mRoot = pattern;
         fs::create_directories(mRoot / "fonts");
-        WritePngHeader(mRoot / "fonts" / "sheet.png", 64, 32);
+        WriteSheet(mRoot / "fonts" / "sheet.png", 64, 32);
         plat::SetGameFolder(mRoot.string());
     }
     void TearDown() override {
         plat::SetGameFolder("");
         fs::remove_all(mRoot);
     }
-    static void WritePngHeader(const fs::path& path, uint32_t w, uint32_t h) {
-        const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                      uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
-                                      uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h),
-                                      8, 6, 0, 0, 0};
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(head), sizeof head);
+    static void WriteSheet(const fs::path& path, int w, int h) {
+        plat::ImageData image;
+        image.width = w;
+        image.height = h;
+        image.pixels.assign(size_t(w) * h, 0xFFFFFFFFu);
+        ASSERT_TRUE(plat::WritePNG(path.string(), image));
     }
     std::unique_ptr<FontData> Load(const std::string& text) {
         std::ofstream(mRoot / "fonts" / "test.txt", std::ios::binary) << text;

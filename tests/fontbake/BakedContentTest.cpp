@@ -1,16 +1,14 @@
 // The fonts file against the fonts the build baked into the game folder.
-#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "display/FontData.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemFont.h"
+#include "platform/XmlReader.h"
 
 namespace fs = std::filesystem;
 
@@ -20,22 +18,14 @@ using Attributes = std::map<std::string, std::string>;
 
 // The attributes of every "font" element, in file order.
 std::vector<Attributes> ReadFontsFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<Attributes> fonts;
-    XML_Parser parser = XML_ParserCreate("UTF-8");
-    XML_SetUserData(parser, &fonts);
-    XML_SetStartElementHandler(parser, [](void* data, const XML_Char* name, const XML_Char** attrs) {
-        if (std::string(name) != "font") return;
-        Attributes a;
-        for (int i = 0; attrs[i]; i += 2) a[attrs[i]] = attrs[i + 1];
-        static_cast<std::vector<Attributes>*>(data)->push_back(a);
-    });
-    std::string body = text.str();
-    if (!in || XML_Parse(parser, body.data(), int(body.size()), 1) == XML_STATUS_ERROR)
-        error = path + ": " + XML_ErrorString(XML_GetErrorCode(parser));
-    XML_ParserFree(parser);
+    plat::XmlReader reader;
+    reader.OpenAbsoluteFile(path);
+    plat::XmlItem item;
+    while (reader.NextItem(item))
+        if (item.kind == plat::XmlItemKind::Start && item.value == "font")
+            fonts.emplace_back(item.attributes.begin(), item.attributes.end());
+    if (reader.HasFailed()) error = path + ": " + reader.GetErrorText();
     return fonts;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/StringUtil.h"
+
 namespace {
 
 // Records every command as text with its line; refuses the word "STOP".
@@ -17,7 +19,7 @@ public:
     };
     bool HandleCommand(const plat::ListDataElement& params) override {
         mSeen.push_back({ElementToText(&params), GetCurrentCommandText(), GetCurrentLineNum()});
-        if (StringToUpper(static_cast<const plat::SingleDataElement*>(params[0])->mString) == "DEF") {
+        if (plat::StringToUpper(static_cast<const plat::SingleDataElement*>(params[0])->mString) == "DEF") {
             SetDefine(static_cast<const plat::SingleDataElement*>(params[1])->mString, params[2]->Clone());
         }
         return static_cast<const plat::SingleDataElement*>(params[0])->mString != "STOP";
@@ -109,6 +111,12 @@ TEST(DescParser, ValuesDefinesAndLists) {
     EXPECT_FALSE(p.GetIntList(&mixed, ints, &ok));
     EXPECT_EQ(ints, (std::vector<int>{3, 0, 16}));
     EXPECT_EQ(ok, (std::vector<bool>{true, false, true}));
+    std::vector<double> doubles;
+    plat::ListDataElement huge;
+    huge.Add(std::make_unique<plat::SingleDataElement>("0.5"));
+    huge.Add(std::make_unique<plat::SingleDataElement>("1e999"));
+    EXPECT_FALSE(p.GetDoubleList(&huge, doubles, &ok));
+    EXPECT_EQ(ok, (std::vector<bool>{true, false}));
     EXPECT_FALSE(p.IsAborted());
 
     plat::ListDataElement named, resolved;
@@ -119,50 +127,4 @@ TEST(DescParser, ValuesDefinesAndLists) {
     named.Add(std::make_unique<plat::SingleDataElement>("missing"));
     EXPECT_FALSE(p.ResolveList(named, resolved));
     EXPECT_TRUE(p.IsAborted());
-}
-
-TEST(DescParser, Numbers) {
-    struct Case {
-        const char* text;
-        bool ok;
-        int value;
-    };
-    const Case cases[] = {
-        {"12", true, 12},         {"-7", true, -7},           {"+3", true, 3},
-        {"0x1F", true, 31},       {"0XfF", true, 255},        {"0xFFFFFFFF", true, -1},
-        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
-        {"2147483648", false, 0}, {"", false, 0},             {"-", false, 0},
-        {"0x", false, 0},         {"12a", false, 0},          {"1.5", false, 0},
-    };
-    for (const auto& c : cases) {
-        int v = 0;
-        EXPECT_EQ(plat::DescParser::StringToInt(c.text, v), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(v, c.value) << c.text;
-        }
-    }
-    double d = 0;
-    EXPECT_TRUE(plat::DescParser::StringToDouble("0.5", d));
-    EXPECT_EQ(d, 0.5);
-    EXPECT_TRUE(plat::DescParser::StringToDouble("-1", d));
-    EXPECT_EQ(d, -1.0);
-    EXPECT_FALSE(plat::DescParser::StringToDouble("nan", d));
-    EXPECT_FALSE(plat::DescParser::StringToDouble("1e999", d));
-    EXPECT_FALSE(plat::DescParser::StringToDouble("0.5x", d));
-}
-
-TEST(DescParser, ResolveRelativePath) {
-    struct Case {
-        const char* base;
-        const char* path;
-        const char* out;
-    };
-    const Case cases[] = {
-        {"fonts/large.txt", "large_face.png", "fonts/large_face.png"},
-        {"fonts\\sub\\a.txt", "..\\b.png", "fonts/b.png"},
-        {"fonts/a.txt", "/images/b.png", "images/b.png"},
-        {"a.txt", "b.png", "b.png"},
-        {"fonts/a.txt", "../../etc/passwd", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(plat::DescParser::ResolveRelativePath(c.base, c.path), c.out) << c.path;
 }

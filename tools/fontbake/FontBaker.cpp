@@ -9,11 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <unistd.h>
 
-#include "SheetWriter.h"
+#include "platform/AtomicFile.h"
+#include "platform/ImageFile.h"
 #include "platform/SystemFont.h"
 #include "platform/TextEncoding.h"
 
@@ -128,24 +127,22 @@ void WriteList(std::ostream& out, const std::vector<Item>& items) {
     out << ")";
 }
 
+// A coverage sheet as white pixels whose alpha is the coverage.
+bool WriteSheet(const std::string& path, const Layer& layer, std::string& error) {
+    plat::ImageData image;
+    image.width = kSheetWidth;
+    image.height = layer.sheetHeight;
+    image.pixels.reserve(layer.sheet.size());
+    for (uint8_t coverage : layer.sheet) image.pixels.push_back(uint32_t(coverage) << 24 | 0xFFFFFFu);
+    if (plat::WritePNG(path, image)) return true;
+    error = "cannot write " + path;
+    return false;
+}
+
 bool WriteText(const std::string& path, const std::string& text, std::string& error) {
-    std::string temp = path + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out << text;
-        if (!out.flush()) {
-            error = "cannot write " + temp;
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    if (plat::WriteFileAtomically(path, text)) return true;
+    error = "cannot write " + path;
+    return false;
 }
 
 } // namespace
@@ -235,11 +232,8 @@ bool FontBaker::Bake(std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(o.outDir, ec);
-    if (!WriteCoverageSheet((fs::path(o.outDir) / mainSheet).string(), kSheetWidth, main.sheetHeight, main.sheet, error))
-        return false;
-    if (outlined && !WriteCoverageSheet((fs::path(o.outDir) / outlineSheet).string(), kSheetWidth,
-                                        outline.sheetHeight, outline.sheet, error))
-        return false;
+    if (!WriteSheet((fs::path(o.outDir) / mainSheet).string(), main, error)) return false;
+    if (outlined && !WriteSheet((fs::path(o.outDir) / outlineSheet).string(), outline, error)) return false;
 
     // The ascent holds every glyph; the padding is what printable ASCII
     // leaves free above its tallest glyph.
