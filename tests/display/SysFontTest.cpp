@@ -13,35 +13,19 @@ protected:
         DisplayTest::SetUp();
         ASSERT_EQ(Init(), RESULT_OK);
     }
-    // The picture a text should give: coverage x colour at each glyph pixel.
+    // The picture white text should give: coverage at each glyph pixel.
     static std::vector<uint32_t> Expected(const SysFont& font, const std::string& text, int left, int top, int w,
-                                          int h, uint32_t shadowArgb = 0) {
-        std::vector<int> cov(size_t(w) * h, 0), shadow(size_t(w) * h, 0);
+                                          int h) {
+        std::vector<uint32_t> out(size_t(w) * h, 0);
         std::vector<plat::SystemFont::PlacedGlyph> placed;
         font.GetSystemFont()->Layout(text, placed);
         for (const auto& p : placed)
             for (int j = 0; j < p.mGlyph->mHeight; ++j)
                 for (int i = 0; i < p.mGlyph->mWidth; ++i) {
-                    int c = p.mGlyph->mCoverage[size_t(j) * p.mGlyph->mWidth + i];
+                    uint32_t c = p.mGlyph->mCoverage[size_t(j) * p.mGlyph->mWidth + i];
                     int x = left + p.mX + i, y = top + p.mY + j;
-                    if (x >= 0 && y >= 0 && x < w && y < h) cov[size_t(y) * w + x] = c;
-                    if (x + 1 < w && y + 1 < h && x + 1 >= 0 && y + 1 >= 0) shadow[size_t(y + 1) * w + x + 1] = c;
+                    if (x >= 0 && y >= 0 && x < w && y < h) out[size_t(y) * w + x] = c * 0x01010101u;
                 }
-        std::vector<uint32_t> out(size_t(w) * h, 0);
-        for (size_t k = 0; k < out.size(); ++k) {
-            int a = cov[k];
-            uint32_t text = uint32_t(a) * 0x01010101u;  // white premultiplied
-            if (!shadowArgb) {
-                out[k] = text;
-                continue;
-            }
-            // Text over the opaque black shadow.
-            int sa = shadow[k];
-            int dstA = sa, inv = 255 - a;
-            int outA = a + (dstA * inv + 127) / 255;
-            int outC = a;
-            out[k] = (uint32_t(outA) << 24) | (uint32_t(outC) << 16) | (uint32_t(outC) << 8) | uint32_t(outC);
-        }
         return out;
     }
 };
