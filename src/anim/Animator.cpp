@@ -7,7 +7,11 @@
 #include "data/NameTables.h"
 #include "platform/Random.h"
 #include "platform/TextFormat.h"
+#include "anim/DrawTextBox.h"
 #include "anim/ScriptImages.h"
+#include "data/Parser.h"
+#include "display/Font.h"
+#include "display/Graphics.h"
 #include "widgets/DynamicWidget.h"
 #include "widgets/NumericalTextWidget.h"
 #include "widgets/Sparkle.h"
@@ -19,6 +23,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <type_traits>
 
@@ -950,10 +956,76 @@ void Animator::Sparkle() {
     target->AddWidget(sparkle);
 }
 
+namespace {
+std::function<std::string()> gPlayerNameSource;
+}
+
+void SetScriptPlayerNameSource(std::function<std::string()> source) { gPlayerNameSource = std::move(source); }
+
 ScriptedWidget* Animator::AddTextWidget(int textDy, int paddingBottom) {
-    (void)textDy;
-    (void)paddingBottom;
-    return nullptr;
+    std::string text = GetAttribute("text");
+    if (!text.empty() && GetBoolAttributeOr("lookup", true)) text = LookupString(text);
+    text = ReplaceAll(text, "[player]", gPlayerNameSource ? gPlayerNameSource() : std::string());
+    int width = GetIntAttributeOr("width", 10000);
+    const std::string& justify = GetAttribute("justification");
+    int justification = justify == "center" ? 0 : justify == "right" ? 1 : -1;
+    const std::string prefix = GetAttribute("textbox");
+    auto pieceSize = [&](const char* suffix) { return GetImageLayout(gImages.Get(prefix + suffix)); };
+    int hp = prefix.empty() ? 8 : pieceSize("_lc").mWidth + pieceSize("_rc").mWidth;
+    int vp = prefix.empty() ? 8 : 0;
+    int boxHeight = GetIntAttribute("height");
+    Font* font = gFonts.Get(GetAttribute("font"));
+    int lineSpacing = font ? font->GetLineSpacing() : 0;
+    int height = boxHeight;
+    if (!text.empty()) {
+        Graphics measure;
+        measure.SetFont(font);
+        int widest = 0;
+        int wrapped = font ? measure.GetWordWrappedHeight(width - hp, text, lineSpacing, &widest) : 0;
+        height = paddingBottom + vp + wrapped;
+        width = widest + hp;
+    }
+    if (!prefix.empty()) height += pieceSize("_ct").mHeight + pieceSize("_cb").mHeight;
+    if (boxHeight == 0) boxHeight = height;
+    const std::string& align = GetAttribute("align");
+    const std::string& valign = GetAttribute("valign");
+    int hAnchor = align == "center" ? 0 : align == "right" ? 1 : -1;
+    int vAnchor = valign == "center" ? 0 : valign == "bottom" ? 1 : -1;
+    int x = GetIntAttribute("x") - ((hAnchor + 1) * width) / 2;
+    int y = GetIntAttribute("y") - ((vAnchor + 1) * height) / 2 - vp / 2;
+
+    DynamicWidget* widget = nullptr;
+    Color color = GetColorAttribute();
+    int offsetX = 0, offsetY = 0;
+    if (HasAttribute("to")) {
+        widget = dynamic_cast<DynamicWidget*>(GetWidgetAttribute("to"));
+        if (!widget) return nullptr;
+        if (!widget->OwnsImage()) {
+            // Shared pictures are never drawn on.
+            widget->mImage = CopyImagePixels(widget->mImage);
+            widget->SetOwnsImage();
+        }
+        offsetX = x - widget->mX;
+        offsetY = y - widget->mY;
+        color.mAlpha = static_cast<int>(color.mAlpha * GetDoubleAttributeOr("opacity", 1.0));
+    } else {
+        widget = new DynamicWidget(x, y, CreateBlankImage(width, height), GetDoubleAttributeOr("opacity", 1.0));
+        widget->mZOrder = GetIntAttribute("z");
+        widget->SetOwnsImage();
+        RegisterWidget(GetAttribute("id"), widget);
+    }
+    if (!widget->mImage) return widget;
+    std::unique_ptr<Graphics> g(CreateImageGraphics(widget->mImage));
+    g->Translate(offsetX, offsetY);
+    g->SetFont(font);
+    g->SetColor(color);
+    if (prefix.empty()) {
+        if (font) g->WriteWordWrapped(Rect(hp / 2, vp / 2, width - hp, height - vp), text, lineSpacing, justification);
+    } else {
+        DrawTextBox(g.get(), prefix, ((hAnchor + 1) * width) / 2, 0, width, boxHeight, hAnchor, -1, text,
+                    justification, textDy);
+    }
+    return widget;
 }
 
 // ---- Ordering, layers and other words

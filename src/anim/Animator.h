@@ -11,6 +11,7 @@
 #include "widgets/RemovalListener.h"
 
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <set>
@@ -26,6 +27,9 @@ class WidgetContainer;
 extern std::set<std::string> gReservedAttributes;
 // The text of an absent attribute.
 extern const std::string gEmptyAttribute;
+
+// Where "[player]" in script texts comes from (the current player's name).
+void SetScriptPlayerNameSource(std::function<std::string()> source);
 
 // A coordinate or clip side that is not given: keep the current one.
 constexpr double kNotGiven = 268435456.0;

@@ -1,5 +1,6 @@
 #include "anim/ScriptImages.h"
 
+#include "display/Graphics.h"
 #include "display/Image.h"
 
 #include <algorithm>
@@ -25,3 +26,29 @@ ImageLayout GetImageLayout(const Image* image) {
     layout.mRows = std::max(1, image->mCelRows);
     return layout;
 }
+
+Image* CreateBlankImage(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto* image = new Image();
+    if (!image->Create(width, height)) {
+        delete image;
+        return nullptr;
+    }
+    return image;
+}
+
+Image* CopyImagePixels(Image* image) {
+    if (!image) return nullptr;
+    const uint32_t* bits = image->GetBits();
+    if (!bits) return nullptr;
+    auto* copy = new Image();
+    if (!copy->SetBits(bits, image->GetWidth(), image->GetHeight(), false, false)) {
+        delete copy;
+        return nullptr;
+    }
+    copy->mPremultiplied = image->mPremultiplied;
+    copy->CopyCelLayout(*image);
+    return copy;
+}
+
+Graphics* CreateImageGraphics(Image* image) { return new Graphics(image); }

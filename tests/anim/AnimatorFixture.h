@@ -132,9 +132,10 @@ protected:
     ~AnimatorTest() override {
         for (auto& widget : mWidgets) {
             widget->mRemovalListener = nullptr;
-            mLayer.RemoveWidget(widget.get());
+            if (widget->mParent) widget->mParent->RemoveWidget(widget.get());
         }
-        mManager.RemoveWidget(&mLayer);
+        mManager.RemoveAllWidgets(false, true);
+        mApp.DeleteDeferred();
         ClearScripts();
         plat::SetGameFolder("");
         std::error_code ec;
