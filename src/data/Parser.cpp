@@ -1,10 +1,9 @@
 #include "data/Parser.h"
 
 #include "data/NameTables.h"
+#include "platform/StringUtil.h"
 #include "platform/XmlReader.h"
 
-#include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <mutex>
 
@@ -14,15 +13,6 @@ std::mutex gErrorHandlerMutex;
 std::function<void(const std::string&)> gErrorHandler;
 
 const std::string kEmpty;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -128,42 +118,9 @@ bool Parser::GetBoolAttributeOr(const std::string& name, bool defaultValue) cons
 
 Image* Parser::GetImageAttribute(const std::string& name) const { return gImages.Get(GetAttribute(name)); }
 
-int ParseIntText(const std::string& text) {
-    size_t i = 0, n = text.size();
-    bool negative = false;
-    if (i < n && text[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    uint32_t value = 0;
-    if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        for (i += 2; i < n && text[i] != '.'; ++i) {
-            int digit = HexValue(text[i]);
-            if (digit < 0) return 0;
-            value = value * 16u + uint32_t(digit);
-        }
-    } else {
-        for (; i < n && text[i] != '.'; ++i) {
-            if (!IsDigit(text[i])) return 0;
-            value = value * 10u + uint32_t(text[i] - '0');
-        }
-    }
-    if (negative) value = 0u - value;
-    return int32_t(value);
-}
+int ParseIntText(const std::string& text) { return plat::DataTextToInt(text); }
 
-double ParseDoubleText(const std::string& text) {
-    size_t i = 0, n = text.size();
-    if (i < n && text[i] == '-') ++i;
-    size_t digits = 0;
-    for (; i < n && IsDigit(text[i]); ++i) ++digits;
-    if (i < n && text[i] == '.')
-        for (++i; i < n && IsDigit(text[i]); ++i) ++digits;
-    if (i != n || digits == 0) return 0.0;
-    double value = 0.0;
-    std::from_chars(text.data(), text.data() + n, value);
-    return double(float(value));
-}
+double ParseDoubleText(const std::string& text) { return plat::DataTextToDouble(text); }
 
 std::string ReplaceAll(const std::string& text, const std::string& search, const std::string& replacement) {
     if (search.empty()) return text;

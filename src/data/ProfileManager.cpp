@@ -1,8 +1,9 @@
 #include "data/ProfileManager.h"
 
-#include "data/AtomicFileWriter.h"
 #include "data/ProfileHost.h"
 #include "data/PuzzleStats.h"
+#include "platform/AtomicFile.h"
+#include "platform/Folders.h"
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,17 +39,6 @@ bool IsScreensaver() {
 
 void TellPlayerName(const std::string& name) {
     if (ProfileHost* host = GetProfileHost()) host->SetPlayerName(name);
-}
-
-std::string UserDataFolder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    std::string base = home && home[0] ? home : "";
-    if (base.empty())
-        if (const passwd* pw = getpwuid(getuid())) base = pw->pw_dir ? pw->pw_dir : "";
-    if (base.empty()) base = fs::temp_directory_path().string();
-    return base + "/.local/share";
 }
 
 // An attribute value: escaped, control characters other than tab and line
@@ -117,7 +106,7 @@ bool SetDamagedFileAside(const std::string& path) {
 
 // Temporary files of a save that never finished.
 void RemoveStaleTemporaries(const std::string& path) {
-    std::string prefix = fs::path(AtomicFileWriter::TemporaryPrefix(path)).filename().string();
+    std::string prefix = fs::path(plat::AtomicTemporaryPrefix(path)).filename().string();
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path(), ec)) {
         std::string name = entry.path().filename().string();
@@ -154,14 +143,18 @@ void ProfileState::MarkTutorialsSeen(int mode, const std::function<bool(const st
 std::string GetProfilesFolder() {
     std::lock_guard lock(gFolderMutex);
     if (gFolder.empty()) {
-        std::error_code ec;
         if (!gFolderOverride.empty()) {
             gFolder = gFolderOverride;
-            fs::create_directories(gFolder, ec);
+            plat::MakeDirectories(gFolder);
+        } else if (!plat::GetDataFolder().empty()) {
+            gFolder = plat::GetDataFolder();
+            plat::MakeDirectories(gFolder);
         } else {
-            // Per-user, private to the player's account.
-            std::string base = UserDataFolder();
-            fs::create_directories(base, ec);
+            // Per-user, private to the player's account, in place of a folder
+            // shared by every account of the machine.
+            std::string base = plat::DataHomeFolder();
+            if (base.empty()) base = ".";
+            plat::MakeDirectories(base);
             gFolder = base + "/Tevrin";
             mkdir(gFolder.c_str(), 0700);
             gFolder += "/Tessaline";
@@ -300,7 +293,8 @@ bool SaveProfiles() {
         gDamaged = false;
     }
     std::string error;
-    if (!AtomicFileWriter::Write(path, FormatProfiles(gProfiles, gSelectedProfile), &error)) {
+    // Private to the player's account.
+    if (!plat::WriteFileAtomically(path, FormatProfiles(gProfiles, gSelectedProfile), 0600, &error)) {
         std::fprintf(stderr, "The profiles were not saved: %s\n", error.c_str());
         return false;
     }
@@ -326,9 +320,13 @@ void ResetProfileSlot(int slot, const std::string& name) {
     if (slot < 0 || slot >= int(gProfiles.size())) return;
     Profile& profile = gProfiles[size_t(slot)];
     if (profile.name == name) return;
-    // remove_all deletes a link itself, never what it points at.
+    // A link planted in its place goes itself; what it points at stays.
+    std::string folder = GetProfilesFolder() + Number(slot);
     std::error_code ec;
-    fs::remove_all(GetProfilesFolder() + Number(slot), ec);
+    if (fs::is_symlink(fs::symlink_status(folder, ec)))
+        fs::remove(folder, ec);
+    else
+        plat::DeleteFolderTree(folder);
     profile.name = name;
     profile.state = ProfileState();
     if (slot == gSelectedProfile) TellPlayerName(name);

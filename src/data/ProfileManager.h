@@ -34,7 +34,8 @@ void ResetProfileSlot(int slot, const std::string& name);
 void ClearProfiles();
 
 // The folder of the profiles, with a trailing "/": the folder set with
-// SetProfilesFolder, otherwise the per-user data folder ($XDG_DATA_HOME,
+// SetProfilesFolder, else the program's data folder when one is set
+// (plat::SetDataFolder), else the per-user data folder ($XDG_DATA_HOME,
 // default ~/.local/share) + "Tevrin/Tessaline/". Created on first use.
 std::string GetProfilesFolder();
 // A slot's own folder (created), with a trailing "/"; a negative slot means

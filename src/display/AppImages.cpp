@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/Image.h"
+#include "platform/ImageFile.h"
 
 void AppImages::AddMemoryImage(Image* image) {
     std::lock_guard<std::mutex> lock(mImageLock);
@@ -13,6 +14,21 @@ void AppImages::AddMemoryImage(Image* image) {
 void AppImages::RemoveMemoryImage(Image* image) {
     std::lock_guard<std::mutex> lock(mImageLock);
     mImageSet.erase(image);
+}
+
+Image* AppImages::LoadImage(const std::string& path, bool commit, bool premultiply) {
+    plat::ImageData decoded;
+    if (!plat::ReadImage(path, decoded, true) ||
+        decoded.pixels.size() != size_t(std::max(decoded.width, 0)) * size_t(std::max(decoded.height, 0)))
+        return nullptr;
+    auto* image = new Image();
+    image->mPath = path;
+    if (!image->SetBits(decoded.pixels.data(), decoded.width, decoded.height, commit, premultiply)) {
+        delete image;
+        return nullptr;
+    }
+    image->PurgeBits();
+    return image;
 }
 
 Image* AppImages::CopyImageRect(Image* source, const Rect& rect) {

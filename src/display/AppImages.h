@@ -21,6 +21,9 @@ public:
 
     void AddMemoryImage(Image* image);
     void RemoveMemoryImage(Image* image);
+    // Reads an image file (with its separate alpha image, when there is one)
+    // into a new image owned by the caller; null when it cannot be read.
+    virtual Image* LoadImage(const std::string& path, bool commit, bool premultiply);
     // A new image with the given part of the source (the part outside the
     // source stays transparent black); the caller owns it.
     Image* CopyImageRect(Image* source, const Rect& rect);

@@ -49,7 +49,12 @@ D3DInterface::D3DInterface(DisplayHost* app) : mApp(app) {
     mCreateSystem = [] { return GfxSystem::Create(); };
 }
 
-D3DInterface::~D3DInterface() { Cleanup(); }
+D3DInterface::~D3DInterface() {
+    Cleanup();
+    // Images that outlive the display forget it.
+    std::lock_guard<std::recursive_mutex> lock(mImageLock);
+    for (Image* image : mImageSet) image->mDisplay = nullptr;
+}
 
 std::string D3DInterface::ResultName(int code) {
     switch (code) {
@@ -71,6 +76,7 @@ int D3DInterface::Init(SDL_Window* window, bool windowed) {
 
     if (!mD3D) mD3D = mCreateSystem ? mCreateSystem() : nullptr;
     if (!mD3D) return RESULT_DIRECTX_CREATE_FAIL;
+    mD3D->SetCursors(mCursors);
 
     // Formats: display X8R8G8B8 then R5G6B5, textures A8R8G8B8 then A4R4G4B4.
     const uint32_t displayFormats[] = {kFormatX8R8G8B8, kFormatR5G6B5};
@@ -314,7 +320,11 @@ void D3DInterface::RemoveImage(Image* image) {
     {
         std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
         if (mRenderTarget == image) mRenderTarget = nullptr;
-        if (mCursorImage == image) mCursorImage = nullptr;
+        if (mCursorImage == image) {
+            mCursorImage = nullptr;
+            GfxPresenter* presenter = mDevice ? mDevice->Presenter() : nullptr;
+            if (presenter && presenter->ShowsCursorImage()) presenter->SetCursorImage(nullptr, nullptr, 0, 0);
+        }
     }
     std::lock_guard<std::recursive_mutex> lock(mImageLock);
     mImageSet.erase(image);
@@ -334,6 +344,16 @@ HResult D3DInterface::CreateRenderTarget(int width, int height, uint32_t format,
     std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
     if (!mDevice) return kGfxNotFound;
     return mDevice->CreateRenderTarget(uint32_t(width), uint32_t(height), format, 0, 0, false, out);
+}
+
+void D3DInterface::MapWindowPoint(int wx, int wy, int* bx, int* by) const {
+    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+    if (mDevice && mDevice->Presenter()) {
+        mDevice->Presenter()->MapMouse(wx, wy, bx, by);
+    } else {
+        *bx = wx;
+        *by = wy;
+    }
 }
 
 // ---- presentation and the cursor overlay ----
@@ -368,7 +388,7 @@ bool D3DInterface::SetCursorImage(Image* image) {
     GfxPresenter* presenter = mDevice ? mDevice->Presenter() : nullptr;
     if (presenter && presenter->ShowsCursorImage()) {
         const uint32_t* bits = image ? image->GetBits() : nullptr;
-        presenter->SetCursorImage(bits, bits ? image->mWidth : 0, bits ? image->mHeight : 0);
+        presenter->SetCursorImage(image, bits, bits ? image->mWidth : 0, bits ? image->mHeight : 0);
         return true;
     }
     // The save-under area covers the whole cursor image, never less than 64 x 64.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/Color.h"
+#include "display/DisplayFont.h"
 #include "display/FRect.h"
 #include "display/ImageInterface.h"
 #include "display/Matrix44.h"
@@ -21,6 +22,9 @@
 #include "platform/SoftwareDevice.h"
 
 struct SDL_Window;
+namespace plat {
+class Cursors;
+}
 class DisplayHost;
 class Image;
 
@@ -31,16 +35,6 @@ extern int gMaxTextureWidth, gMaxTextureHeight;
 extern int gMaxTextureAspect;
 extern bool gTextureFormatOk[256];
 inline bool TextureFormatOk(uint32_t format) { return format < 256 && gTextureFormatOk[format]; }
-
-// What the display needs of a system font: its device object is given up
-// when the device goes (the font classes implement it).
-class DisplayFont {
-public:
-    virtual void ReleaseDeviceObject() = 0;
-
-protected:
-    ~DisplayFont() = default;
-};
 
 enum InitResult {
     RESULT_OK = 0,
@@ -84,7 +78,7 @@ public:
     Rect mScissorRect;
     int mRefreshRate = 60;
     int mMillisPerFrame = 16;
-    bool mInitialized = false;
+    std::atomic<bool> mInitialized{false};  // read by the cursor thread
     SDL_Window* mHWnd = nullptr;
     bool mWindowed = true;
     std::set<Image*> mImageSet;
@@ -103,6 +97,8 @@ public:
     plat::GfxRect mCursorScreenRect;
     RenderState mAppliedState;
 
+    // The application's pointer, shown with cursor images in a window.
+    plat::Cursors* mCursors = nullptr;
     // Makes the device system for Init; tests stand in their own.
     std::function<plat::GfxSystem*()> mCreateSystem;
 
@@ -123,6 +119,9 @@ public:
     Image* GetDrawBuffer() const { return mDrawBuffer; }
     bool HasMultiTexture() const { return mMultiTexture; }
     static std::string ResultName(int code);
+    // A mouse position in the window's coordinates as back-buffer pixels
+    // (the presenter may scale the back buffer into the window).
+    void MapWindowPoint(int wx, int wy, int* bx, int* by) const;
 
     // Presentation and the cursor overlay.
     RedrawResult Redraw();

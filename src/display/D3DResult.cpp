@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/SettingsStore.h"
+
 namespace {
 
 struct Entry {
@@ -58,10 +60,16 @@ bool gWriterSet = false;
 std::string gLastText;
 uint64_t gFrame = 0, gLastFrame = ~uint64_t(0);
 
-bool DefaultWriter(const std::string&, const std::string&) {
-    // Until the application installs its registry layer there is nowhere to
-    // write; the report is kept as the last text only.
-    return false;
+// The application's key in the user's settings store; a sub-key before the
+// last backslash of the value name is appended to it.
+bool DefaultWriter(const std::string& valueName, const std::string& text) {
+    std::string key = "SOFTWARE\\Tevrin\\Tessaline", name = valueName;
+    size_t cut = valueName.rfind('\\');
+    if (cut != std::string::npos) {
+        key += "\\" + valueName.substr(0, cut);
+        name = valueName.substr(cut + 1);
+    }
+    return plat::SettingsStore::User().WriteString(key, name, text);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ std::string DirectXResultText(int32_t result);
 
 // Where reports are written: (value name "Test3D\RuntimeError", text) ->
 // success. The application sets its registry layer here; the default
-// writes to the user's settings store under the application's key.
+// writes to the user's settings store under SOFTWARE\Tevrin\Tessaline.
 using D3DResultWriter = std::function<bool(const std::string& valueName, const std::string& text)>;
 void SetD3DResultWriter(D3DResultWriter writer);
 // Starts a new frame for the repeat rule.

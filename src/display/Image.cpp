@@ -330,7 +330,7 @@ template <class Draw>
 void Image::TargetDraw(Draw draw) {
     if (!mDisplay) return;
     std::lock_guard<std::recursive_mutex> lock(DeviceLock());
-    if (!MakeRenderTarget()) return;
+    if (!mDisplay->mDevice || !MakeRenderTarget()) return;
     draw(mDisplay);
     MarkBitsStale();
 }
@@ -406,6 +406,12 @@ void Image::BlitTriangles(Image* source, const TexturedTriangle* triangles, int 
                           const RenderState& state, float x, float y) {
     SourceDraw(source, nullptr,
                [&](D3DInterface* d) { d->BlitTriangles(triangles, count, color, state, source, x, y); });
+}
+
+void Image::BlitCached(Image* source, float x, float y, const FRect& src, const Color& color,
+                       const RenderState& state) {
+    // Until the shared quad vertex cache exists this draws the same quads directly.
+    SourceDraw(source, nullptr, [&](D3DInterface* d) { d->Blit(source, x, y, src, color, state); });
 }
 
 void Image::BlitMirrored(Image* source, float x, float y, const FRect& src, const Color& color,

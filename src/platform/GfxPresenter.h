@@ -12,12 +12,17 @@ public:
     virtual ~GfxPresenter() = default;
     // pixels: width x height 0x??RRGGBB words (alpha ignored), pitch in pixels.
     virtual HResult Present(const uint32_t* pixels, int width, int height, int pitch) = 0;
+    // Maps a mouse position in window coordinates to back-buffer pixels.
+    virtual void MapMouse(int wx, int wy, int* bx, int* by) const {
+        *bx = wx;
+        *by = wy;
+    }
     // True when the cursor image is shown by the system (the display then
     // draws no cursor overlay of its own).
     virtual bool ShowsCursorImage() const { return false; }
-    // Shows a cursor image (premultiplied ARGB) with its hot spot at the
-    // centre, or the system's own cursor again for null.
-    virtual void SetCursorImage(const uint32_t* /*pixels*/, int /*width*/, int /*height*/) {}
+    // Shows a cursor image (premultiplied ARGB, kept per key) with its hot
+    // spot at the centre, or the system's own cursor again for null pixels.
+    virtual void SetCursorImage(const void* /*key*/, const uint32_t* /*pixels*/, int /*width*/, int /*height*/) {}
 };
 
 }  // namespace plat

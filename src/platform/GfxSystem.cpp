@@ -49,7 +49,7 @@ HResult GfxSystem::CreateDevice(uint32_t adapter, SDL_Window* window, uint32_t, 
         return kGfxInvalidCall;
     std::unique_ptr<GfxPresenter> presenter;
     if (window) {
-        auto sdl = std::make_unique<SdlPresenter>(window);
+        auto sdl = std::make_unique<SdlPresenter>(window, mCursors);
         if (!sdl->Open()) return kGfxNotFound;
         presenter = std::move(sdl);
     } else {

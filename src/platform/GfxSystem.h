@@ -8,6 +8,7 @@ struct SDL_Window;
 namespace plat {
 
 class SoftwareDevice;
+class Cursors;
 
 class GfxSystem : public GfxObject {
 public:
@@ -30,6 +31,8 @@ public:
     virtual void GetClientSize(SDL_Window* window, int* width, int* height);
 
     bool Allows16Bit() const { return mAllow16Bit; }
+    // The application's pointer, which windowed devices show cursor images on.
+    void SetCursors(Cursors* cursors) { mCursors = cursors; }
 
 protected:
     explicit GfxSystem(bool allow16Bit) : mAllow16Bit(allow16Bit) {}
@@ -37,6 +40,7 @@ protected:
 
 private:
     bool mAllow16Bit;
+    Cursors* mCursors = nullptr;
 };
 
 }  // namespace plat

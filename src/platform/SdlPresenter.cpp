@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Cursors.h"
+
 namespace plat {
 
 PresentFit FitBackBuffer(int ww, int wh, int bw, int bh) {
@@ -36,12 +38,12 @@ void MapWindowToBackBuffer(const PresentFit& f, int bw, int bh, int wx, int wy, 
     *by = std::clamp(y, 0, std::max(0, bh - 1));
 }
 
-SdlPresenter::SdlPresenter(SDL_Window* window) : mWindow(window) {}
+SdlPresenter::SdlPresenter(SDL_Window* window, Cursors* cursors) : mWindow(window), mCursors(cursors) {}
 
 SdlPresenter::~SdlPresenter() {
-    if (mCursor) SDL_FreeCursor(mCursor);
+    if (mCursors && mCursors->HasImage()) mCursors->ClearImage();
     if (mTexture) SDL_DestroyTexture(mTexture);
-    if (mRenderer) SDL_DestroyRenderer(mRenderer);
+    if (mRenderer && mOwnsRenderer) SDL_DestroyRenderer(mRenderer);
 }
 
 bool SdlPresenter::Open(std::string* error) {
@@ -51,6 +53,7 @@ bool SdlPresenter::Open(std::string* error) {
         return false;
     }
     mRenderer = SDL_GetRenderer(mWindow);
+    mOwnsRenderer = mRenderer == nullptr;
     if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
     if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!mRenderer) {
@@ -100,32 +103,15 @@ void SdlPresenter::MapMouse(int wx, int wy, int* bx, int* by) const {
     MapWindowToBackBuffer(mFit, mBackWidth, mBackHeight, wx, wy, bx, by);
 }
 
-void SdlPresenter::SetCursorImage(const uint32_t* pixels, int width, int height) {
-    SDL_Cursor* old = mCursor;
-    mCursor = nullptr;
-    if (pixels && width > 0 && height > 0) {
-        // SDL wants straight alpha.
-        std::vector<uint32_t> straight(size_t(width) * height);
-        for (size_t k = 0; k < straight.size(); ++k) {
-            uint32_t c = pixels[k], a = c >> 24;
-            if (a == 0 || a == 255) {
-                straight[k] = a == 0 ? 0 : c;
-                continue;
-            }
-            auto un = [a](uint32_t ch) { return std::min<uint32_t>(255, (ch * 255 + a / 2) / a); };
-            straight[k] = (a << 24) | (un((c >> 16) & 0xFF) << 16) | (un((c >> 8) & 0xFF) << 8) | un(c & 0xFF);
-        }
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), width, height, 32, width * 4,
-                                                            SDL_PIXELFORMAT_ARGB8888);
-        if (s) {
-            mCursor = SDL_CreateColorCursor(s, width / 2, height / 2);
-            SDL_FreeSurface(s);
-        }
-        if (mCursor) SDL_SetCursor(mCursor);
-    } else {
-        SDL_SetCursor(SDL_GetDefaultCursor());
+void SdlPresenter::SetCursorImage(const void* key, const uint32_t* pixels, int width, int height) {
+    if (!mCursors) {
+        mOwnCursors = std::make_unique<Cursors>();
+        mCursors = mOwnCursors.get();
     }
-    if (old) SDL_FreeCursor(old);
+    if (pixels && width > 0 && height > 0)
+        mCursors->SetImage(key, pixels, width, height);
+    else
+        mCursors->ClearImage();
 }
 
 }  // namespace plat

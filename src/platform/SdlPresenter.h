@@ -4,16 +4,19 @@
 // bars where they differ). Vsync is requested while the window is full
 // screen. Present must run on the thread that owns the window.
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/GfxPresenter.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Cursor;
 
 namespace plat {
+
+class Cursors;
 
 // Where a back buffer of bw x bh lands in a window of ww x wh, aspect kept.
 struct PresentFit {
@@ -24,9 +27,12 @@ PresentFit FitBackBuffer(int windowWidth, int windowHeight, int backWidth, int b
 // back buffer when it lies on a bar).
 void MapWindowToBackBuffer(const PresentFit& fit, int backWidth, int backHeight, int wx, int wy, int* bx, int* by);
 
+// Cursor images go to the application's pointer (Cursors), so that it moves
+// at the system's pace between frames.
 class SdlPresenter : public GfxPresenter {
 public:
-    explicit SdlPresenter(SDL_Window* window);
+    // Without cursors of the application's the presenter keeps its own.
+    SdlPresenter(SDL_Window* window, Cursors* cursors);
     ~SdlPresenter() override;
 
     // Makes the renderer; false (with SDL's error text) when no renderer can be made.
@@ -34,17 +40,19 @@ public:
 
     HResult Present(const uint32_t* pixels, int width, int height, int pitch) override;
     bool ShowsCursorImage() const override { return true; }
-    void SetCursorImage(const uint32_t* pixels, int width, int height) override;
+    void SetCursorImage(const void* key, const uint32_t* pixels, int width, int height) override;
 
     // Maps a mouse position in window coordinates to back-buffer pixels, using
     // the layout of the last Present. Callable from any thread.
-    void MapMouse(int wx, int wy, int* bx, int* by) const;
+    void MapMouse(int wx, int wy, int* bx, int* by) const override;
 
 private:
     SDL_Window* mWindow;
     SDL_Renderer* mRenderer = nullptr;
+    bool mOwnsRenderer = false;
     SDL_Texture* mTexture = nullptr;
-    SDL_Cursor* mCursor = nullptr;
+    Cursors* mCursors;
+    std::unique_ptr<Cursors> mOwnCursors;
     int mTexWidth = 0, mTexHeight = 0;
     int mVsync = -1;
     mutable std::mutex mFitMutex;

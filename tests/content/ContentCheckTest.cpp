@@ -12,6 +12,7 @@
 #include "data/NameTables.h"
 #include "data/PuzzleStats.h"
 #include "platform/FileSystem.h"
+#include "platform/StringUtil.h"
 #include "data/DataTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,6 @@ const std::vector<std::string> kDataFiles = {"assets.xml",       "constants.xml"
 
 bool Present(const std::string& file) { return fs::exists(kContent / "properties" / file); }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 enum class Match { Exact, OtherCase, None };
 
 // Looks for a relative path below root; a path that is there only in another
@@ -53,7 +49,7 @@ Match FindOnDisk(const fs::path& root, const std::string& relative, std::string&
         }
         bool seen = false;
         for (const auto& entry : fs::directory_iterator(at, ec)) {
-            if (Lower(entry.path().filename().string()) == Lower(part.string())) {
+            if (plat::EqualsIgnoreCase(entry.path().filename().string(), part.string())) {
                 at = entry.path();
                 seen = true;
                 match = Match::OtherCase;
@@ -212,7 +208,7 @@ TEST_F(ContentCheck, DataFileNamesHaveTheirExactCase) {
         for (const auto& entry : fs::directory_iterator(folder, ec)) {
             std::string name = entry.path().filename().string();
             for (const auto& file : kDataFiles)
-                EXPECT_FALSE(Lower(name) == file && name != file) << folder / name << " should be " << file;
+                EXPECT_FALSE(plat::EqualsIgnoreCase(name, file) && name != file) << folder / name << " should be " << file;
         }
     }
 }

@@ -1,8 +1,8 @@
-#include "data/AtomicFileWriter.h"
 #include "data/ProfileHost.h"
 #include "data/ProfileManager.h"
 #include "data/PuzzleStats.h"
 #include "data/DataTestSupport.h"
+#include "platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ protected:
         gSelectedProfile = -1;
     }
     void TearDown() override {
-        AtomicFileWriter::SetWriteFunctionForTesting(nullptr);
+        plat::SetAtomicWriteFunctionForTesting(nullptr);
         SetProfileHost(nullptr);
         SetProfilesFolder("");
         gProfiles.assign(kProfileSlots, Profile());
@@ -294,13 +294,13 @@ TEST_F(Profiles, FailedWritesKeepThePreviousFile) {
     const std::string before = ReadFile(File());
     GetCurrentProfile()->money = 1000;
     for (auto fault : {&FailAtOnce, &DiskFullAfter100}) {
-        AtomicFileWriter::SetWriteFunctionForTesting(fault);
+        plat::SetAtomicWriteFunctionForTesting(fault);
         EXPECT_FALSE(SaveProfiles());
         EXPECT_EQ(ReadFile(File()), before);
         EXPECT_EQ(FolderEntries(mFolder.Path()), std::vector<std::string>{"profiles.xml"})
             << "no temporary file is left";
     }
-    AtomicFileWriter::SetWriteFunctionForTesting(nullptr);
+    plat::SetAtomicWriteFunctionForTesting(nullptr);
     EXPECT_TRUE(SaveProfiles());
     EXPECT_NE(ReadFile(File()), before);
 }

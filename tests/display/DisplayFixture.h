@@ -8,6 +8,7 @@
 
 #include "display/AppImages.h"
 #include "display/D3DInterface.h"
+#include "display/D3DResult.h"
 #include "display/DisplayHost.h"
 #include "display/Image.h"
 #include "display/TexturePieceSet.h"
@@ -75,13 +76,20 @@ protected:
     TestHost host;
     FakeSystem* fake = nullptr;  // owned by the display once Init ran
 
+    std::vector<std::string> reports;  // failed device calls of the test
+
     void SetUp() override {
+        SetD3DResultWriter([this](const std::string&, const std::string& text) {
+            reports.push_back(text);
+            return true;
+        });
         gDisplayHost = &host;
         host.display = std::make_unique<D3DInterface>(&host);
     }
     void TearDown() override {
         host.display.reset();
         gDisplayHost = nullptr;
+        SetD3DResultWriter(nullptr);
     }
     D3DInterface* D() { return host.display.get(); }
     // Init with a fake system the test may configure first.

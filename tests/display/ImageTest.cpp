@@ -1,4 +1,11 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <atomic>
 #include <thread>
+
+#include "platform/FileSystem.h"
+#include "platform/ImageFile.h"
 
 #include "DisplayFixture.h"
 
@@ -198,4 +205,59 @@ TEST_F(DisplayTest, LiveImageSetAndCopies) {
     EXPECT_TRUE(copy->mPremultiplied);
     EXPECT_EQ(Read(*copy), px);
     EXPECT_EQ(host.images.mImageSet.count(copy.get()), 1u);
+}
+
+TEST_F(DisplayTest, LoadImageReadsPremultipliesAndRegisters) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tess-load-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "images");
+    plat::ImageData png;
+    png.width = 2;
+    png.height = 1;
+    png.pixels = {0x80FF0000u, 0xFF00FF00u};
+    ASSERT_TRUE(plat::WritePNG((dir / "images/two.png").string(), png));
+    ASSERT_TRUE(plat::SetGameFolder(dir.string()));
+    size_t live = host.images.mImageSet.size();
+    EXPECT_EQ(host.images.LoadImage("images/missing", true, true), nullptr);
+    EXPECT_EQ(host.images.mImageSet.size(), live);
+    std::unique_ptr<Image> img(host.images.LoadImage("images/two", true, true));
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->mPath, "images/two");
+    EXPECT_TRUE(img->mHasAlpha);
+    EXPECT_TRUE(img->mPurgeBits);
+    auto p = Read(*img);
+    EXPECT_EQ(p[0], 0x80800000u);
+    EXPECT_EQ(p[1], 0xFF00FF00u);
+    EXPECT_EQ(host.images.mImageSet.count(img.get()), 1u);
+    plat::SetGameFolder("");
+    fs::remove_all(dir);
+}
+
+// A loading thread makes and draws images while the main thread presents and
+// rebuilds the display (as on Alt+Enter): no image loses its pixels.
+TEST_F(DisplayTest, ImagesSurviveRebuildsWhileAnotherThreadLoads) {
+    ASSERT_EQ(Init(), RESULT_OK);
+    auto px = Pattern(24, 24, 17);
+    std::atomic<bool> stop{false};
+    std::vector<std::unique_ptr<Image>> made;
+    std::thread loader([&] {
+        for (int k = 0; k < 40; ++k) {
+            auto img = std::make_unique<Image>();
+            img->SetBits(px.data(), 24, 24, true, false);
+            img->mPremultiplied = true;
+            img->PurgeBits();
+            Image scratch;
+            scratch.Create(24, 24);
+            scratch.Blit(img.get(), 0, 0, FRect(0, 0, 24, 24), gColorWhite, State(DRAWMODE_COPY));
+            made.push_back(std::move(img));
+        }
+        stop = true;
+    });
+    while (!stop) {
+        D()->Redraw();
+        D()->ReleaseResources();
+        ASSERT_EQ(D()->Init(nullptr, true), RESULT_OK);
+    }
+    loader.join();
+    for (auto& img : made) ASSERT_EQ(Read(*img), px);
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "display/DrawTransform.h"
 #include "display/FRect.h"
 #include "display/RenderState.h"
+#include "platform/SettingsStore.h"
 
 TEST(Color, ConstructionAndPacking) {
     struct Case {
@@ -149,7 +154,9 @@ TEST(DrawTransform, SimpleFormUntilItCannotExpressTheTransform) {
         DrawTransform t;
         for (auto [x, y] : c.scales) t.Scale(x, y);
         EXPECT_EQ(t.mUsesMatrix, c.full);
-        if (!c.full) EXPECT_FLOAT_EQ(t.mScaleX, c.sx);
+        if (!c.full) {
+            EXPECT_FLOAT_EQ(t.mScaleX, c.sx);
+        }
     }
     DrawTransform t;
     t.Scale(3, 3);
@@ -188,4 +195,19 @@ TEST(D3DResult, TextsAndStoredReports) {
     EXPECT_TRUE(CheckD3DResult(int32_t(0x88760870u), "StretchRect"));
     EXPECT_EQ(writes.size(), before + 1);
     SetD3DResultWriter(nullptr);
+}
+
+TEST(D3DResult, DefaultWriterUsesTheSettingsStore) {
+    // The user's store must live in a folder of this test's own.
+    std::string dir = (std::filesystem::temp_directory_path() / ("tess-d3dresult-" + std::to_string(::getpid()))).string();
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    if (plat::SettingsStore::User().FilePath().rfind(dir, 0) != 0) GTEST_SKIP() << "the user's store was opened elsewhere";
+    SetD3DResultWriter(nullptr);
+    D3DResultNewFrame();
+    EXPECT_TRUE(CheckD3DResult(int32_t(0x8876017Cu), "Create Surface"));
+    plat::SettingsStore reread(plat::SettingsStore::User().FilePath());
+    std::string text;
+    ASSERT_TRUE(reread.ReadString("SOFTWARE\\Tevrin\\Tessaline\\Test3D", "RuntimeError", text));
+    EXPECT_EQ(text, "Create Surface: Direct3D does not have enough display memory to perform the operation.");
+    std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,1283 @@
+#include "app/AppBase.h"
+
+#include "app/AppDisplay.h"
+#include "app/AppWidgetManager.h"
+#include "platform/Clock.h"
+#include "platform/Cursors.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/KeyCodes.h"
+#include "platform/MainThread.h"
+#include "platform/MessageBox.h"
+#include "platform/MusicPlayer.h"
+#include "platform/Random.h"
+#include "platform/SettingsStore.h"
+#include "platform/SingleInstance.h"
+#include "platform/SoundInstance.h"
+#include "platform/SoundManager.h"
+#include "platform/StringUtil.h"
+#include "platform/TextEncoding.h"
+#include "platform/TextFormat.h"
+#include "platform/Window.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+AppBase* gApp = nullptr;
+
+std::atomic<bool> gYieldToScreensaver{false};
+bool gRedrawFailing = false;
+uint32_t gLastDisplayRetryTick = 0;
+uint32_t gLastScreensaverWatchTick = 0;
+uint32_t gScreensaverTimeoutMs = 60000;
+bool gScreensaverActive = true;
+uint32_t gLastScreensaverCheckTick = 0;
+
+namespace {
+
+bool gScrErrorFirstWrite = true;
+
+uint32_t Ticks() { return plat::CurrentClock().Ticks(); }
+void SleepMs(uint32_t ms) { plat::CurrentClock().Sleep(ms); }
+
+// Debugger output: stderr when TESS_DEBUG_OUTPUT is set.
+void DebugOutput(const std::string& text) {
+    static const bool enabled = std::getenv("TESS_DEBUG_OUTPUT") != nullptr;
+    if (enabled) std::fputs(text.c_str(), stderr);
+}
+
+std::string ProgramPath() {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.string();
+}
+
+std::string WideToText(const std::wstring& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text) out += plat::CodePointToCp1252(char32_t(c));
+    return out;
+}
+
+} // namespace
+
+AppBase::AppBase() {
+    gApp = this;
+    mProgramPath = ProgramPath();
+    size_t slash = mProgramPath.find_last_of('/');
+    mProgramFolder = slash == std::string::npos ? std::string() : mProgramPath.substr(0, slash);
+    uint32_t now = Ticks();
+    mLastDrawTick = now;
+    mNextDrawTick = now;
+    mConstructTick = now;
+    mMessageQueue.SetTimeSource([] { return plat::CurrentClock().Ticks(); });
+    size_t dot = mProgramPath.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        mScreensaverMode = plat::EqualsIgnoreCase(mProgramPath.substr(dot + 1), "scr");
+}
+
+AppBase::~AppBase() {
+    Shutdown();
+    // Queued widgets go before the manager they may still talk to.
+    mUpdateDepth = 0;
+    ProcessDeferredDeletions();
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
+    delete mDisplay;
+    mDisplay = nullptr;
+    delete mMusicInterface;
+    mMusicInterface = nullptr;
+    delete mSoundManager;
+    mSoundManager = nullptr;
+    mMessageQueue.SetWindow(nullptr);
+    mMainWindow.reset();
+    mCursors.reset();
+    if (gApp == this) gApp = nullptr;
+    mInstanceMutex.reset();
+    if (plat::MainThread::IsCurrent()) plat::MainThread::Clear();
+}
+
+void AppBase::SetCommandLineArgs(int argc, char** argv) {
+    mCommandLineArgs.clear();
+    for (int i = 1; i < argc; ++i) mCommandLineArgs.emplace_back(argv[i]);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void AppBase::StartUp() {
+    mMainThreadId = std::this_thread::get_id();
+    plat::MainThread::Set();
+    if (mShutdown) return;
+
+    // Sound check: without a usable audio driver the game runs silent.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        std::fprintf(stderr, "No sound output: %s\n", SDL_GetError());
+    else
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+
+    BeforeStartUp();
+    ReadSettings();
+
+    std::string dataHome = plat::DataHomeFolder();
+    if (!dataHome.empty()) {
+        std::string folder = plat::RemoveTrailingSlash(dataHome) + "/" + mCompanyName + "/" + mProductName + "/";
+        plat::MakeDirectories(folder);
+        plat::SetDataFolder(folder);
+    }
+
+    if (!mCommandLineRead) ReadCommandLine();
+
+    if (mScreensaverMode) {
+        mSingleInstance = false;
+        if (mShutdown) return;
+        if (mPreviewParent) {
+            mForceFullScreen = false;
+            mWindowed = true;
+            mCustomCursorsEnabled = false;
+        } else {
+            mForceFullScreen = true;
+            mWindowed = false;
+        }
+    }
+
+    if (!ChangeDirHook(mProgramFolder) && !mProgramFolder.empty()) {
+        if (chdir(mProgramFolder.c_str()) != 0)
+            std::fprintf(stderr, "Cannot change to the folder %s\n", mProgramFolder.c_str());
+    }
+    plat::MountPak("main.pak");
+
+    mInstanceMutex = std::make_unique<plat::SingleInstance>(mProductName);
+    if (mInstanceMutex->Acquire() == plat::SingleInstance::Result::AlreadyRunning) HandleAlreadyRunning();
+
+    mRandSeed = Ticks();
+    plat::SharedRandom().Seed(mRandSeed);
+    std::srand(Ticks());
+
+    mCursors = std::make_unique<plat::Cursors>();
+    BeforeCreateWindow();
+    if (mWidgetManager) mWidgetManager->SetMouseRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
+
+    if (mWindowed) {
+        int fullWidth = 0, fullHeight = 0;
+        GetFullScreenClientSize(fullWidth, fullHeight);
+        if (fullWidth > 0 && fullHeight > 0 && (mWidth >= fullWidth || mHeight >= fullHeight)) {
+            mWindowed = false;
+            mForceFullScreen = true;
+        }
+    }
+    CreateMainWindow();
+
+    if (!mSoundManager) mSoundManager = new plat::SoundManager(plat::AudioOutputKind::Device);
+    SetSfxVolume(mSfxVolume);
+    mMusicInterface = CreateMusicInterface();
+    SetMusicVolume(mMusicVolume);
+
+    if (mScreensaverMode && !mPreviewParent) SetCursorType(CURSOR_NONE);
+    AfterStartUp();
+    mStartedUp = true;
+}
+
+plat::MusicPlayer* AppBase::CreateMusicInterface() {
+    return new plat::MusicPlayer(mSoundManager ? mSoundManager->GetMixer() : nullptr);
+}
+
+void AppBase::ReadCommandLine() {
+    // The arguments joined into one command line; those holding blanks are
+    // quoted so that each stays one parameter.
+    std::string text;
+    for (const std::string& arg : mCommandLineArgs) {
+        if (!text.empty()) text += ' ';
+        std::string clean;
+        for (char c : arg)
+            if (c != '"') clean += c;
+        if (clean.find(' ') != std::string::npos)
+            text += '"' + clean + '"';
+        else
+            text += clean;
+    }
+    mCommandLineRead = true;
+    if (!text.empty()) ParseCommandLine(text);
+}
+
+void AppBase::ParseCommandLine(const std::string& text) {
+    std::string name, value;
+    bool inQuote = false, inValue = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        bool endPair = i + 1 == text.size();
+        if (c == '"') {
+            inQuote = !inQuote;
+            if (!inQuote) endPair = true;
+        } else if ((c == '=' || c == ':') && !inValue) {
+            // Only the first separator after a name; later ones are text.
+            inValue = true;
+        } else if (c == ' ' && !inQuote && !inValue && mScreensaverMode && plat::EqualsIgnoreCase(name, "/p")) {
+            inValue = true;
+        } else if (c == ' ' && !inQuote) {
+            endPair = true;
+        } else if (inValue) {
+            value += c;
+        } else {
+            name += c;
+        }
+        if (endPair && !name.empty()) {
+            HandleCommandLineParam(name, value);
+            name.clear();
+            value.clear();
+            inValue = false;
+        }
+    }
+}
+
+void AppBase::HandleCommandLineParam(const std::string& name, const std::string& value) {
+    if (name == "-screensaver") {
+        mScreensaverMode = true;
+    } else if (mScreensaverMode) {
+        if (plat::EqualsIgnoreCase(name, "/p")) {
+            mPreviewParent = std::strtoll(value.c_str(), nullptr, 10);
+        } else if (plat::EqualsIgnoreCase(name, "/c")) {
+            plat::ShowMessageBox("This screen saver has no options that you can set.", "No Options",
+                                 plat::kBoxIconInformation, nullptr);
+            Shutdown();
+        }
+    } else if (name == "-changedir") {
+        mProgramFolder = value;
+    } else {
+        ShowErrorBoxA("Invalid command line parameter: " + name);
+        ExitWithCode(0);
+    }
+}
+
+void AppBase::HandleAlreadyRunning() {
+    if (!mSingleInstance) return;
+    mInstanceMutex->NotifyFirst();
+    ExitWithCode(0);
+}
+
+void AppBase::ExitWithCode(int code) { std::exit(code); }
+
+void AppBase::GetFullScreenClientSize(int& width, int& height) {
+    plat::ScreenArea area = plat::Window().GetWorkArea();
+    width = area.right - area.left;
+    height = area.bottom - area.top;
+}
+
+// ------------------------------------------------------ window and display
+
+void AppBase::PlaceFramedWindow(int areaLeft, int areaTop, int areaRight, int areaBottom, int outerWidth,
+                                int outerHeight, int preferredX, int preferredY, int& x, int& y) {
+    if (preferredX == -1) {
+        x = areaLeft + (areaRight - areaLeft - outerWidth) / 2;
+        y = areaTop + int((areaBottom - areaTop - outerHeight) * 0.382);
+        return;
+    }
+    x = preferredX;
+    y = preferredY;
+    if (x < areaLeft + 4) x = areaLeft + 4;
+    if (y < areaTop + 4) y = areaTop + 4;
+    if (x + outerWidth >= areaRight - 4) x = areaRight - outerWidth - 4;
+    if (y + outerHeight >= areaBottom - 4) y = areaBottom - outerHeight - 4;
+}
+
+bool AppBase::MakeWindow(std::string& error) {
+    // A screensaver preview cannot embed into another program's window
+    // here: it runs in a framed window.
+    auto window = std::make_unique<plat::Window>();
+    if (!window->Create(mTitle, mWidth, mHeight, !mWindowed, &error)) return false;
+    mPhysicallyWindowed = mWindowed;
+    if (mWindowed) {
+        int left, top, right, bottom;
+        window->GetFrame(left, top, right, bottom);
+        plat::ScreenArea area = window->GetWorkArea();
+        int x, y;
+        PlaceFramedWindow(area.left, area.top, area.right, area.bottom, mWidth + left + right, mHeight + top + bottom,
+                          mPreferredX, mPreferredY, x, y);
+        window->SetOuterPosition(x, y);
+    }
+    mMainWindow = std::move(window);
+    return true;
+}
+
+void AppBase::CreateMainWindow() {
+    if (mDisplay) mDisplay->ReleaseResources();
+    if (mMainWindow) {
+        mMessageQueue.SetWindow(nullptr);
+        mMainWindow.reset();
+        if (mWidgetManager) mWidgetManager->SetDrawBuffer(nullptr);
+    }
+    std::string error;
+    if (!MakeWindow(error)) {
+        ShowErrorBoxA("Failed to create the main window: " + error);
+        ExitWithCode(1);
+        return;
+    }
+    mMessageQueue.SetWindow(mMainWindow.get());
+    mMessageQueue.SetCoordinateMapper([this](int& x, int& y) {
+        if (mDisplay) mDisplay->MapMouse(x, y);
+    });
+
+    int result = InitDisplay();
+    if (mWindowed && result == AppDisplay::kInvalidColorDepth) {
+        if (mFullScreenFailed) {
+            ShowErrorBoxA("Please set your desktop color depth to 16 bit.");
+            ExitWithCode(1);
+            return;
+        }
+        mForceFullScreen = true;
+        SwitchScreenMode(false, false);
+        return;
+    }
+    if (!mWindowed && (result == AppDisplay::kExclusiveFail || result == AppDisplay::kDisplayChangeFail)) {
+        mFullScreenFailed = true;
+        SwitchScreenMode(true, false);
+    } else if (result != AppDisplay::kOk) {
+        ShowErrorBoxA("Failed to initialize Direct3D: " + AppDisplay::ResultName(result) + " ");
+        ExitWithCode(1);
+        return;
+    }
+
+    bool wasActive = mActive;
+    mActive = mMainWindow && mMainWindow->HasFocus();
+    mSizeMinimized = false;
+    if (mMinimized) {
+        if (mMuteOnLostFocus) Unmute(true);
+        mMinimized = false;
+        UpdateFocusState();
+    }
+    if (mActive != wasActive) UpdateFocusState();
+
+    if (mWidgetManager) {
+        mWidgetManager->SetDrawBuffer(mDisplay ? mDisplay->GetDrawBuffer() : nullptr);
+        mWidgetManager->MarkAllDirty();
+    }
+    mMessageQueue.SetTimer(100, uint32_t(mFrameTime));
+}
+
+int AppBase::InitDisplay() {
+    BeforeDisplayInit();
+    if (!mDisplay) return AppDisplay::kOk;
+    int result = mDisplay->Init(mMainWindow.get(), mPhysicallyWindowed);
+    mSyncRefreshRate = mDisplay->GetRefreshRate();
+    if (result == AppDisplay::kOk) {
+        if (mWidgetManager) mWidgetManager->SetMouseRects(mDisplay->GetAppRect(), mDisplay->GetPresentRect());
+        AfterDisplayInit();
+    }
+    return result;
+}
+
+void AppBase::SwitchScreenMode(bool windowed, bool force) {
+    if (mForceFullScreen) windowed = false;
+    if (windowed == mWindowed && !force) return;
+    mWindowed = windowed;
+    CreateMainWindow();
+    if (mMainWindow) mMainWindow->Show(true);
+}
+
+void AppBase::ReapplyScreenMode() { SwitchScreenMode(mWindowed, true); }
+
+void AppBase::UpdateFocusState() {
+    bool focused = mActive && !mMinimized;
+    if (focused == mHasFocus) return;
+    mHasFocus = focused;
+    if (focused) {
+        if (mMuteOnLostFocus) Unmute(true);
+        if (mWidgetManager) mWidgetManager->AppGotFocus();
+        OnGotFocus();
+    } else {
+        if (mMuteOnLostFocus) Mute(true);
+        if (mWidgetManager) mWidgetManager->AppLostFocus();
+        OnLostFocus();
+        ReleaseMouseCapture();
+        if (mWidgetManager) mWidgetManager->ReleasePressedWidget();
+    }
+}
+
+void AppBase::ReleaseMouseCapture() {
+    if (mMainWindow) mMainWindow->SetMouseCapture(false);
+}
+
+// --------------------------------------------------------------- main loop
+
+void AppBase::Run() {
+    if (mShutdown) return;
+    if (mMainWindow) mMainWindow->Show(true);
+    uint32_t start = Ticks();
+    mInMainLoop = true;
+    mLastInputTick = mRunStartTick = start;
+    RunMainLoop();
+    ProcessDeferredDeletions();
+    mInMainLoop = false;
+
+    DebugOutput(plat::FormatString("Seconds       = %g\r\n", int32_t(Ticks() - start) / 1000.0));
+    DebugOutput(plat::FormatString("Sleep Count   = %d\r\n", mSleepCount));
+    DebugOutput(plat::FormatString("Update Count  = %d\r\n", mUpdateCount));
+    DebugOutput(plat::FormatString("Draw Count    = %d\r\n", mDrawCount));
+    DebugOutput(plat::FormatString("Draw Time     = %d\r\n", mDrawTime));
+    DebugOutput(plat::FormatString("Screen Blt    = %d\r\n", mScreenBltTime));
+    if (mDrawTime + mScreenBltTime > 0)
+        DebugOutput(plat::FormatString("Avg FPS       = %d\r\n", mDrawCount * 1000 / (mDrawTime + mScreenBltTime)));
+
+    AfterMainLoop();
+    WriteSettings();
+}
+
+void AppBase::RunMainLoop() {
+    while (!mShutdown) {
+        if (mExitUpdateLoop) mExitUpdateLoop = false;
+        UpdateUntilDone();
+    }
+}
+
+bool AppBase::UpdateUntilDone() {
+    bool updated = false;
+    for (;;) {
+        if (!StepApp(updated)) return false;
+        if (updated) return true;
+    }
+}
+
+bool AppBase::StepApp(bool& updated) {
+    updated = false;
+    if (mExitUpdateLoop) return false;
+    if (mUpdateState == 3) mUpdateState = 0;
+    ++mUpdateDepth;
+    if (mUpdateState == 0) {
+        if (mInstanceMutex && mInstanceMutex->PollNotified()) {
+            plat::Message notice;
+            notice.kind = plat::MessageKind::InstanceNotify;
+            mMessageQueue.Post(notice);
+        }
+        mMessageQueue.Pump();
+        plat::Message message;
+        while (!mShutdown && mMessageQueue.Poll(message)) WindowProc(message);
+        if (mDeferredMessages.empty())
+            mUpdateState = 1;
+        else
+            ProcessDeferredMessages(true);
+    } else if (mStepMode == 0) {
+        int before = mUpdateCount;
+        ProcessFrame(true);
+        updated = mUpdateCount != before;
+    } else if (mStepMode == 1) {
+        mStepMode = 2;
+        TryUpdate();
+        DoPartialUpdate(1.0f);
+        DrawDirtyWidgets();
+    } else {
+        SleepMs(uint32_t(mFrameTime));
+        mUpdateState = 3;
+    }
+    --mUpdateDepth;
+    return true;
+}
+
+bool AppBase::ProcessFrame(bool allowSleep) {
+    if (mShutdownRequested) Shutdown();
+    bool paced = mVSyncUpdates && !mLastDrawWasEmpty && !mVSyncBroken && !mPhysicallyWindowed;
+    double stepMs, updatesPerStep;
+    if (mVSyncUpdates) {
+        stepMs = 1000.0 / mSyncRefreshRate / mUpdateMultiplier;
+        updatesPerStep = float(1000.0 / (mFrameTime * mSyncRefreshRate));
+    } else {
+        stepMs = mFrameTime / mUpdateMultiplier;
+        updatesPerStep = 1.0;
+    }
+    if (mUpdateMultiplier > 0) {
+        uint32_t now = Ticks();
+        int slept = 0;
+        if (!paced) UpdateTimeAccumulator();
+        bool done = false;
+        if (mUpdateState == 1) {
+            ++mNonDrawCount;
+            bool capped = mNonDrawCount >= int(std::ceil(10 * mUpdateMultiplier)) && mLoadingComplete;
+            if (!capped) {
+                bool due = paced ? (!mHasPendingDraw || int(stepMs * 0.75) <= mUpdateTimeAcc)
+                                 : stepMs <= mUpdateTimeAcc;
+                if (due) {
+                    if (mUpdateMultiplier == 1.0 && ++mVSyncTestUpdates >= (mFrameTime + 999) / mFrameTime) {
+                        if (int32_t(now - mVSyncTestStart) > 800)
+                            mVSyncBrokenCount = 0;
+                        else if (++mVSyncBrokenCount >= 3)
+                            mVSyncBroken = true;
+                        mVSyncTestStart = now;
+                        mVSyncTestUpdates = 0;
+                    }
+                    if (TryUpdate()) mUpdateState = 2;
+                    mHasPendingDraw = true;
+                    done = true;
+                }
+            }
+        } else if (mUpdateState == 2) {
+            mUpdateState = 3;
+            mPendingUpdatesAcc += updatesPerStep - 1.0;
+            ProcessDeferredDeletions();
+            while (mPendingUpdatesAcc >= 1.0) {
+                ++mNonDrawCount;
+                if (!TryUpdate()) break;
+                ProcessDeferredDeletions();
+                mPendingUpdatesAcc -= 1.0;
+            }
+            DoPartialUpdate(float(updatesPerStep));
+            ProcessDeferredDeletions();
+            if (paced)
+                mUpdateTimeAcc = std::max(mUpdateTimeAcc - stepMs - double(0.2f), 0.0);
+            else
+                mUpdateTimeAcc -= stepMs;
+            done = true;
+        }
+        if (!done) {
+            mUpdateState = 3;
+            mNonDrawCount = 0;
+            if (mHasPendingDraw) {
+                DrawDirtyWidgets();
+            } else {
+                int ms = int(stepMs - mUpdateTimeAcc);
+                if (ms > 0) {
+                    if (!allowSleep) return false;
+                    ++mSleepCount;
+                    SleepMs(uint32_t(ms));
+                    slept += ms;
+                }
+            }
+        }
+        if (mYieldToLoading) {
+            int spent = int32_t(Ticks() - now) - slept;
+            int extra = std::min(2 * spent - slept, 250);
+            if (extra >= 0) {
+                if (!allowSleep) return false;
+                SleepMs(uint32_t(extra));
+            }
+        }
+    }
+    ProcessDeferredDeletions();
+    return true;
+}
+
+void AppBase::UpdateTimeAccumulator() {
+    uint32_t t = Ticks();
+    if (mLastTimeCheck != 0) {
+        int32_t elapsed = int32_t(t - mLastTimeCheck);
+        mUpdateTimeAcc = std::min(mUpdateTimeAcc + elapsed, 200.0);
+    }
+    mLastTimeCheck = t;
+}
+
+bool AppBase::TryUpdate() {
+    if (gYieldToScreensaver) return false;
+    if (mLoadingThreadDone && !mLoadingComplete) {
+        mLoadingComplete = true;
+        mYieldToLoading = false;
+        OnLoadingComplete();
+    }
+    DoOneUpdate();
+    return true;
+}
+
+void AppBase::DoOneUpdate() {
+    ++mUpdateCount;
+    if (!mMinimized && mWidgetManager) mWidgetManager->UpdateFrame();
+    if (mMusicInterface) mMusicInterface->UpdateMusic();
+}
+
+void AppBase::DoPartialUpdate(float fraction) {
+    if (mVSyncUpdates && !mMinimized && mWidgetManager) mWidgetManager->UpdateFrameF(fraction);
+}
+
+void AppBase::DeferDelete(Widget* widget) { mDeferredDeletes.emplace_back(mUpdateDepth, widget); }
+
+void AppBase::ProcessDeferredDeletions() {
+    for (auto it = mDeferredDeletes.begin(); it != mDeferredDeletes.end();) {
+        if (mUpdateDepth > it->first) {
+            ++it;
+            continue;
+        }
+        Widget* widget = it->second;
+        it = mDeferredDeletes.erase(it);
+        if (mWidgetManager) mWidgetManager->DeleteWidget(widget);
+    }
+}
+
+void AppBase::Shutdown() {
+    if (mMainThreadId != std::thread::id() && std::this_thread::get_id() != mMainThreadId) {
+        mShutdownRequested = true;
+        return;
+    }
+    if (mShutdown.exchange(true)) return;
+    mExitUpdateLoop = true;
+    BeforeShutdown();
+    while (mCursorThreadRunning) SleepMs(10);
+    if (mMusicInterface) mMusicInterface->StopAllMusic();
+    if (mMainWindow) mMainWindow->Hide();
+    if (mSettingsRead) WriteSettings();
+}
+
+// ----------------------------------------------------- drawing and display
+
+bool AppBase::DrawDirtyWidgets() {
+    if (gRedrawFailing) {
+        Redraw();
+        mHasPendingDraw = false;
+        mLastDrawWasEmpty = true;
+        return false;
+    }
+    uint32_t now = Ticks();
+    if (int32_t(now - gLastScreensaverWatchTick) > 1000) {
+        gLastScreensaverWatchTick = now;
+        WatchScreensaverTimeout(now);
+    }
+    if (gYieldToScreensaver) {
+        mHasPendingDraw = false;
+        mLastDrawWasEmpty = true;
+        return false;
+    }
+    if (int32_t(now - mLastDrawTick) >= 1000 && mWidgetManager) mWidgetManager->MarkAllDirty();
+
+    mDrawing = true;
+    bool drew = (mWidgetManager && mWidgetManager->DrawScreen()) || mForceDraw;
+    mDrawing = false;
+
+    if (drew && int32_t(now - mNextDrawTick) >= 0) {
+        mLastDrawWasEmpty = false;
+        ++mDrawCount;
+        mDrawTime += int32_t(Ticks() - now);
+        if (mWaitForVSync && mPhysicallyWindowed && mDisplay) {
+            int interval = 1000 / std::max(1, mDisplay->GetRefreshRate());
+            int since = int32_t(Ticks() - mLastDrawTick);
+            if (since < interval) SleepMs(uint32_t(interval - since));
+        }
+        mLastDrawTick = Ticks();
+        Redraw();
+        UpdateTimeAccumulator();
+        uint32_t after = Ticks();
+        mScreenBltTime = int32_t(after - mLastDrawTick);
+        if (mLoadingStarted && !mLoadingThreadDone) {
+            int d = std::max(int32_t(after - now), 15);
+            mNextDrawTick += uint32_t(d + 35);
+            if (int32_t(mNextDrawTick - after) <= 0) mNextDrawTick = after;
+        } else {
+            mNextDrawTick = after;
+        }
+        mHasPendingDraw = false;
+        mForceDraw = false;
+        return true;
+    }
+    mHasPendingDraw = false;
+    mLastDrawWasEmpty = true;
+    return false;
+}
+
+void AppBase::Redraw() {
+    if (mDrawing || mShutdown || gYieldToScreensaver) return;
+    if (!mDisplay) return;
+    if (mDisplay->Redraw()) {
+        if (gRedrawFailing) {
+            gRedrawFailing = false;
+            gLastDisplayRetryTick = 0;
+        }
+        return;
+    }
+    gRedrawFailing = true;
+    uint32_t t = Ticks();
+    bool shownMinimized = mMainWindow && mMainWindow->IsMinimized();
+    bool retry = mActive || (int32_t(t - gLastDisplayRetryTick) > 1000 && mPhysicallyWindowed);
+    if (!retry || shownMinimized || mMinimized) return;
+    gLastDisplayRetryTick = t;
+    if (mWidgetManager) mWidgetManager->SetDrawBuffer(nullptr);
+    if (mWindowed) {
+        int fullWidth = 0, fullHeight = 0;
+        GetFullScreenClientSize(fullWidth, fullHeight);
+        if (fullWidth > 0 && fullHeight > 0 && (mWidth >= fullWidth || mHeight >= fullHeight)) {
+            if (mFullScreenFailed) {
+                ShowErrorBoxA("The screen is too small for the game's window, and full screen is not available.");
+                Shutdown();
+            } else {
+                mForceFullScreen = true;
+                SwitchScreenMode(false, false);
+            }
+            return;
+        }
+    }
+    mDisplay->ReleaseResources();
+    if (InitDisplay() != AppDisplay::kOk) return;
+    if (mWidgetManager) {
+        mWidgetManager->SetDrawBuffer(mDisplay->GetDrawBuffer());
+        mWidgetManager->MarkAllDirty();
+    }
+}
+
+bool AppBase::ReadScreensaverSettings(int& timeoutSeconds, bool& enabled) {
+    // The desktop's idle timeout is not known here: the watch stays off and
+    // the window leaves the system screensaver allowed after loading.
+    timeoutSeconds = 0;
+    enabled = false;
+    return true;
+}
+
+void AppBase::WatchScreensaverTimeout(uint32_t now) {
+    if (!mPhysicallyWindowed || mScreensaverMode) return;
+    if (int32_t(now - gLastScreensaverCheckTick) > 10000 || gLastScreensaverCheckTick == 0) {
+        gLastScreensaverCheckTick = now;
+        int timeout = 0;
+        bool enabled = false;
+        if (ReadScreensaverSettings(timeout, enabled)) {
+            gScreensaverTimeoutMs = uint32_t(std::max(timeout - 2, 1)) * 1000;
+            gScreensaverActive = enabled;
+            if (!enabled) gYieldToScreensaver = false;
+        }
+    }
+    if (!gScreensaverActive) return;
+    int32_t idle = int32_t(now - mLastInputTick);
+    if (gYieldToScreensaver) {
+        if (IsSystemScreensaverRunning()) return;
+        if (idle < int32_t(gScreensaverTimeoutMs)) {
+            gYieldToScreensaver = false;
+            if (mWidgetManager) mWidgetManager->MarkAllDirty();
+        }
+    } else if (idle > int32_t(gScreensaverTimeoutMs)) {
+        gYieldToScreensaver = true;
+    }
+}
+
+// --------------------------------------------------------- window messages
+
+void AppBase::WindowProc(const plat::Message& message) {
+    using plat::MessageKind;
+    switch (message.kind) {
+    case MessageKind::Paint:
+        if (mStartedUp && !mCrashed && mInMainLoop) Redraw();
+        return;
+    case MessageKind::InstanceNotify:
+        OnInstanceNotify(message.param1, message.param2);
+        return;
+    case MessageKind::Activate:
+        mActive = message.active;
+        break;
+    default:
+        break;
+    }
+    if (mPopupOpen) return;
+    bool keep = true;
+    if (!mDeferredMessages.empty()) {
+        MessageKind newest = mDeferredMessages.back().kind;
+        if (newest == MessageKind::Close) keep = false;
+        if (message.kind == MessageKind::Timer && newest == MessageKind::Timer) keep = false;
+    }
+    if (keep && message.kind == MessageKind::DisplayChange) {
+        for (const plat::Message& queued : mDeferredMessages)
+            if (queued.kind == MessageKind::DisplayChange) keep = false;
+    }
+    if (keep) mDeferredMessages.push_back(message);
+    if (message.kind == MessageKind::Size) mSizeMinimized = message.size == plat::SizeState::Minimized;
+    if (message.kind == MessageKind::Close) OnCloseRequested();
+}
+
+bool AppBase::ProcessDeferredMessages(bool one) {
+    while (!mDeferredMessages.empty()) {
+        plat::Message message = mDeferredMessages.front();
+        mDeferredMessages.pop_front();
+        HandleDeferredMessage(message);
+        if (message.kind == plat::MessageKind::Close) Shutdown();
+        if (one) break;
+    }
+    return !mDeferredMessages.empty();
+}
+
+void AppBase::HandleDeferredMessage(const plat::Message& m) {
+    using plat::MessageKind;
+    AppWidgetManager* wm = mWidgetManager;
+    switch (m.kind) {
+    case MessageKind::Move:
+        if (mWindowed && mPhysicallyWindowed && mMainWindow && !mMainWindow->IsMinimized()) {
+            mPreferredX = m.x;
+            mPreferredY = m.y;
+        }
+        break;
+    case MessageKind::Size: {
+        bool minimised = m.size == plat::SizeState::Minimized;
+        if (!mShutdown && minimised != mMinimized) {
+            mMinimized = minimised;
+            if (minimised) {
+                if (mMuteOnLostFocus) Mute(true);
+            } else {
+                if (mMuteOnLostFocus) Unmute(true);
+                if (wm) wm->MarkAllDirty();
+            }
+        }
+        UpdateFocusState();
+        if (m.size == plat::SizeState::Maximized) SwitchScreenMode(false, false);
+        break;
+    }
+    case MessageKind::DisplayChange:
+        if (wm) {
+            wm->SysColorChangedAll();
+            wm->MarkAllDirty();
+        }
+        break;
+    case MessageKind::Activate:
+        if (mCrashed || mShutdown) break;
+        UpdateFocusState();
+        if (mActive && !mWindowed && wm) wm->MarkAllDirty();
+        break;
+    case MessageKind::KeyDown:
+    case MessageKind::SysKeyDown:
+        mLastInputTick = mRunStartTick;
+        if (m.kind == MessageKind::SysKeyDown && m.key == plat::kKeyEnter && !mForceFullScreen &&
+            !mFullScreenFailed) {
+            SwitchScreenMode(!mWindowed, false);
+            ClearKeyStates();
+            break;
+        }
+        if (m.key == 'D' && wm && wm->IsKeyDown(plat::kKeyControl) && wm->IsKeyDown(plat::kKeyAlt)) {
+            PlayConfirmSound();
+            mDebugKeysEnabled = !mDebugKeysEnabled;
+        }
+        if (mDebugKeysEnabled && HandleDebugKey(m.key)) break;
+        if (wm) wm->KeyDown(m.key);
+        break;
+    case MessageKind::KeyUp:
+    case MessageKind::SysKeyUp:
+        mLastInputTick = mRunStartTick;
+        if (wm) wm->KeyUp(m.key);
+        break;
+    case MessageKind::Char:
+        mLastInputTick = mRunStartTick;
+        if (wm) wm->KeyChar(char(m.ch));
+        break;
+    case MessageKind::Timer: {
+        if (mCrashed || !mInMainLoop) break;
+        uint32_t now = Ticks();
+        if (int32_t(now - mRunStartTick) > 500) mTimerRunStartTick = now;
+        mRunStartTick = now;
+        break;
+    }
+    case MessageKind::MouseLeave:
+        if (mCrashed || !mMouseInWindow) break;
+        if (wm) {
+            int x = m.x, y = m.y;
+            wm->RemapMouse(x, y);
+            wm->MouseExit(x, y);
+        }
+        mMouseInWindow = false;
+        ApplyCursor();
+        break;
+    case MessageKind::MouseMove:
+    case MessageKind::MouseDown:
+    case MessageKind::MouseUp: {
+        if (mCrashed) break;
+        int x = m.x, y = m.y;
+        if (wm) wm->RemapMouse(x, y);
+        mLastInputTick = mRunStartTick;
+        if (wm) wm->MouseMove(x, y);
+        if (!mMouseInWindow) {
+            mMouseInWindow = true;
+            ApplyCursor();
+        }
+        if (m.kind == MessageKind::MouseDown) {
+            if (mMainWindow) mMainWindow->SetMouseCapture(true);
+            if (wm) wm->MouseDown(x, y, m.clicks);
+        } else if (m.kind == MessageKind::MouseUp) {
+            int bit = m.clicks == 1 ? 1 : m.clicks == -1 ? 2 : 4;
+            int held = wm ? wm->GetDownButtons() : 0;
+            if ((held & ~bit) == 0) ReleaseMouseCapture();
+            if (wm) wm->MouseUp(x, y, m.clicks);
+        }
+        break;
+    }
+    case MessageKind::MouseWheel:
+        if (wm) wm->MouseWheel(int(int8_t(m.wheel / 120)));
+        break;
+    default:
+        break;
+    }
+}
+
+void AppBase::PlayConfirmSound() {
+    if (!mSoundManager) return;
+    if (mConfirmSoundId == 0) {
+        int id = mSoundManager->GetFreeSoundId();
+        if (id <= 0 || !mSoundManager->LoadSoundAt(id, "sounds/confirm")) {
+            mConfirmSoundId = -1;
+            return;
+        }
+        mConfirmSoundId = id;
+    }
+    if (mConfirmSoundId > 0) PlaySound(mConfirmSoundId);
+}
+
+void AppBase::ResetFrameTiming() {
+    mLastTimeCheck = Ticks();
+    mUpdateTimeAcc = 0;
+}
+
+void AppBase::ClearKeyStates() {
+    if (mWidgetManager) mWidgetManager->ClearKeyStates();
+}
+
+bool AppBase::IsHandledSysChar(int ch) { return ch == '\r' || ch == 'r' || ch == 'R'; }
+
+bool AppBase::IsMainWindowEnabled() { return !mWindowDisabled; }
+
+void AppBase::OnInstanceNotify(intptr_t param1, intptr_t /*param2*/) {
+    if (param1 != 0 || !mMainWindow) return;
+    if (mMainWindow->IsMinimized()) mMainWindow->Restore();
+    mMainWindow->Raise();
+}
+
+// ----------------------------------------------------------------- cursors
+
+void AppBase::SetCursorImage(int kind, Image* image) {
+    if (kind < 0 || kind >= NUM_CURSORS) return;
+    mCursorImages[kind] = image;
+    ApplyCursor();
+}
+
+void AppBase::SetCursorType(int kind) {
+    if (mScreensaverMode) kind = mPreviewParent ? CURSOR_POINTER : CURSOR_NONE;
+    mCursorType = kind;
+    ApplyCursor();
+}
+
+void AppBase::ShowHiddenCursor() {
+    if (mCursorType == CURSOR_NONE) SetCursorType(CURSOR_POINTER);
+}
+
+void AppBase::SetCustomCursorsEnabled(bool enabled) {
+    mCustomCursorsEnabled = enabled;
+    ApplyCursor();
+}
+
+void AppBase::ApplyCursor() {
+    if (!mDisplay) return;
+    Image* overlay = nullptr;
+    plat::CursorShape shape = plat::CursorShape::Arrow;
+    if (!mCrashed && mMouseInWindow) {
+        Image* image = mCursorType >= 0 && mCursorType < NUM_CURSORS ? mCursorImages[mCursorType] : nullptr;
+        if (image && (mCustomCursorsEnabled || mCursorType == CURSOR_CUSTOM)) {
+            overlay = image;
+            shape = plat::CursorShape::None;
+        } else {
+            shape = plat::Cursors::ShapeForKind(mCursorType);
+        }
+    }
+    bool changed = false;
+    if (mDisplay->ShowsCursorImage()) {
+        // The system pointer shows the image itself.
+        changed = mShownCursorImage != overlay;
+        mShownCursorImage = overlay;
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        if (mCursors) {
+            if (overlay && mDisplay->GetCursorPixels(overlay, pixels, w, h) &&
+                mCursors->SetImage(overlay, pixels.data(), w, h)) {
+                mCursors->SetShape(plat::CursorShape::None);
+            } else {
+                mCursors->ClearImage();
+                mCursors->SetShape(overlay ? plat::CursorShape::Arrow : shape);
+            }
+        }
+    } else {
+        changed = mDisplay->SetCursorImage(overlay);
+        if (mCursors) mCursors->SetShape(shape);
+    }
+    if (changed) mForceDraw = true;
+}
+
+// --------------------------------------------------------- message boxes
+
+void AppBase::BeginPopup(int& cursorType, bool& customCursors) {
+    if (mPhysicallyWindowed || !mDisplay || !mDisplay->HasDeviceSystem()) return;
+    mPopupOpen = true;
+    cursorType = GetCursorType();
+    ShowHiddenCursor();
+    customCursors = mCustomCursorsEnabled;
+    SetCustomCursorsEnabled(false);
+}
+
+void AppBase::EndPopup(int cursorType, bool customCursors) {
+    if (!mPhysicallyWindowed && mDisplay && mDisplay->HasDeviceSystem()) {
+        mPopupOpen = false;
+        SetCursorType(cursorType);
+        SetCustomCursorsEnabled(customCursors);
+    }
+    ResetFrameTiming();
+    mMessageQueue.DiscardInput();
+    ClearKeyStates();
+    if (mWidgetManager && mWidgetManager->GetDownButtons() != 0) {
+        mWidgetManager->ReleasePressedWidget();
+        ReleaseMouseCapture();
+    }
+}
+
+int AppBase::ShowMessageBoxA(const std::string& text, const std::string& caption, unsigned flags) {
+    if (mScreensaverMode) {
+        LogScreensaverError(text);
+        return plat::kAnswerOk;
+    }
+    if (!plat::MainThread::IsCurrent()) {
+        // The box and the cursor handling around it belong to the main thread.
+        int answer = plat::DefaultMessageBoxAnswer(flags);
+        if (!plat::MainThread::Call([&] { answer = ShowMessageBoxA(text, caption, flags); }))
+            std::fprintf(stderr, "%s: %s\n", plat::Cp1252ToUtf8(caption).c_str(), plat::Cp1252ToUtf8(text).c_str());
+        return answer;
+    }
+    int cursor = mCursorType;
+    bool custom = mCustomCursorsEnabled;
+    BeginPopup(cursor, custom);
+    int answer = plat::ShowMessageBox(text, caption, flags, mMainWindow.get());
+    EndPopup(cursor, custom);
+    return answer;
+}
+
+int AppBase::ShowMessageBoxW(const std::wstring& text, const std::wstring& caption, unsigned flags) {
+    return ShowMessageBoxA(WideToText(text), WideToText(caption), flags);
+}
+
+void AppBase::ShowErrorBoxA(const std::string& text) {
+    if (mScreensaverMode) {
+        LogScreensaverError(text);
+        return;
+    }
+    if (!plat::MainThread::IsCurrent()) {
+        if (!plat::MainThread::Call([&] { ShowErrorBoxA(text); }))
+            std::fprintf(stderr, "FATAL ERROR: %s\n", plat::Cp1252ToUtf8(text).c_str());
+        return;
+    }
+    int cursor = mCursorType;
+    bool custom = mCustomCursorsEnabled;
+    BeginPopup(cursor, custom);
+    if (!mShutdown) plat::ShowMessageBox(text, "FATAL ERROR", plat::kBoxIconError, mMainWindow.get());
+    EndPopup(cursor, custom);
+}
+
+void AppBase::ShowErrorBoxW(const std::wstring& text) { ShowErrorBoxA(WideToText(text)); }
+
+void AppBase::LogScreensaverError(const std::string& text) {
+    // Beside the profiles: the working folder may not be writable.
+    std::string path = plat::GetDataFolder() + "ScrError.txt";
+    FILE* file = std::fopen(path.c_str(), gScrErrorFirstWrite ? "w" : "a+");
+    gScrErrorFirstWrite = false;
+    if (!file) return;
+    std::time_t now = std::time(nullptr);
+    char clock[16] = "";
+    std::strftime(clock, sizeof clock, "%H:%M:%S", std::localtime(&now));
+    std::fprintf(file, "%s %s %u\n", text.c_str(), clock, unsigned(Ticks()));
+    std::fclose(file);
+}
+
+void AppBase::DialogButtonPress(int dialogId, int buttonId) {
+    if (buttonId == 1000)
+        ButtonPress(dialogId + 2000);
+    else if (buttonId == 1001)
+        ButtonPress(dialogId + 3000);
+}
+
+void AppBase::DialogButtonDepress(int dialogId, int buttonId) {
+    if (buttonId == 1000)
+        ButtonDepress(dialogId + 2000);
+    else if (buttonId == 1001)
+        ButtonDepress(dialogId + 3000);
+}
+
+// ------------------------------------------------------------ volumes
+
+void AppBase::PlaySound(int id) {
+    if (!mSoundManager) return;
+    if (plat::SoundInstance* instance = mSoundManager->GetSoundInstance(id)) instance->Play(false, true);
+}
+
+void AppBase::PlaySoundEx(int id, int pan) {
+    if (!mSoundManager) return;
+    if (plat::SoundInstance* instance = mSoundManager->GetSoundInstance(id)) {
+        instance->SetPan(pan);
+        instance->Play(false, true);
+    }
+}
+
+bool AppBase::IsMuted() { return mMuteCount > 0; }
+
+void AppBase::Mute(bool automatic) {
+    ++mMuteCount;
+    if (automatic) ++mAutoMuteCount;
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+void AppBase::Unmute(bool automatic) {
+    if (mMuteCount <= 0) return;
+    // An automatic unmute only takes back an automatic mute.
+    if (automatic && mAutoMuteCount <= 0) return;
+    --mMuteCount;
+    if (automatic) --mAutoMuteCount;
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+double AppBase::GetMusicVolume() { return mMusicVolume; }
+double AppBase::GetSfxVolume() { return mSfxVolume; }
+
+void AppBase::SetMusicVolume(double volume) {
+    mMusicVolume = volume;
+    if (mMusicInterface) mMusicInterface->SetMusicVolume(IsMuted() ? 0.0 : volume);
+}
+
+void AppBase::SetSfxVolume(double volume) {
+    mSfxVolume = volume;
+    if (mSoundManager) mSoundManager->SetVolume(IsMuted() ? 0.0 : volume);
+}
+
+double AppBase::GetMasterVolume() { return mSoundManager ? mSoundManager->GetMasterVolume() : 0.0; }
+
+void AppBase::SetMasterVolume(double volume) {
+    if (mSoundManager) mSoundManager->SetMasterVolume(volume);
+}
+
+double AppBase::GetLoadingProgress() {
+    if (mLoadingComplete) return 1.0;
+    int total = mLoadingTotal;
+    if (!mLoadingStarted || total == 0) return 0.0;
+    return std::min(double(mLoadingDone) / total, 1.0);
+}
+
+// ------------------------------------------------------------ settings
+
+plat::SettingsStore& AppBase::Settings() { return mSettingsStore ? *mSettingsStore : plat::SettingsStore::User(); }
+
+std::string AppBase::KeyPath(const std::string& name, std::string& valueName) const {
+    std::string path = plat::RemoveTrailingSlash(mRegistryRoot + mRegistryKey);
+    size_t split = name.find_last_of('\\');
+    if (split == std::string::npos) {
+        valueName = name;
+    } else {
+        path += "\\" + name.substr(0, split);
+        valueName = name.substr(split + 1);
+    }
+    return path;
+}
+
+bool AppBase::RegistryWrite(const std::string& name, uint32_t type, const uint8_t* data, uint32_t size) {
+    if (mRegistryKey.empty()) return false;
+    std::string valueName;
+    std::string key = KeyPath(name, valueName);
+    plat::SettingsStore& store = Settings();
+    if (type == REG_DWORD && size == 4) {
+        int32_t value = 0;
+        std::memcpy(&value, data, 4);
+        return store.WriteInteger(key, valueName, value);
+    }
+    if (type == REG_SZ) return store.WriteString(key, valueName, std::string(reinterpret_cast<const char*>(data), size));
+    return store.WriteBytes(key, valueName, std::vector<uint8_t>(data, data + size));
+}
+
+bool AppBase::RegistryWriteString(const std::string& name, const std::string& value) {
+    return RegistryWrite(name, REG_SZ, reinterpret_cast<const uint8_t*>(value.data()), uint32_t(value.size()));
+}
+
+bool AppBase::RegistryWriteInteger(const std::string& name, int value) {
+    uint8_t data[4];
+    std::memcpy(data, &value, 4);
+    return RegistryWrite(name, REG_DWORD, data, 4);
+}
+
+bool AppBase::RegistryWriteBoolean(const std::string& name, bool value) {
+    return RegistryWriteInteger(name, value ? 1 : 0);
+}
+
+bool AppBase::RegistryReadFromKey(const std::string& name, uint32_t& type, uint8_t* data, uint32_t& size, int root) {
+    if (mRegistryKey.empty() || root != 0) return false;
+    std::string valueName;
+    std::string key = KeyPath(name, valueName);
+    plat::SettingsStore& store = Settings();
+    int integer = 0;
+    std::string text;
+    std::vector<uint8_t> bytes;
+    if (store.ReadInteger(key, valueName, integer)) {
+        type = REG_DWORD;
+        bytes.resize(4);
+        std::memcpy(bytes.data(), &integer, 4);
+    } else if (store.ReadString(key, valueName, text)) {
+        type = REG_SZ;
+        bytes.assign(text.begin(), text.end());
+    } else if (store.ReadBytes(key, valueName, bytes)) {
+        type = REG_BINARY;
+    } else {
+        return false;
+    }
+    if (bytes.size() > size) return false;
+    if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+    size = uint32_t(bytes.size());
+    return true;
+}
+
+bool AppBase::RegistryRead(const std::string& name, uint32_t& type, uint8_t* data, uint32_t& size) {
+    return RegistryReadFromKey(name, type, data, size, 0);
+}
+
+bool AppBase::RegistryReadString(const std::string& name, std::string& value) {
+    uint8_t buffer[1024] = {};
+    uint32_t size = 1023;
+    uint32_t type = REG_NONE;
+    if (!RegistryRead(name, type, buffer, size) || type != REG_SZ) return false;
+    std::string text(reinterpret_cast<const char*>(buffer), size);
+    size_t zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
+    value = text;
+    return true;
+}
+
+bool AppBase::RegistryReadInteger(const std::string& name, int& value) {
+    uint8_t buffer[4];
+    uint32_t size = 4;
+    uint32_t type = REG_NONE;
+    if (!RegistryRead(name, type, buffer, size) || type != REG_DWORD || size != 4) return false;
+    std::memcpy(&value, buffer, 4);
+    return true;
+}
+
+bool AppBase::RegistryReadBoolean(const std::string& name, bool& value) {
+    int integer = 0;
+    if (!RegistryReadInteger(name, integer)) return false;
+    value = integer != 0;
+    return true;
+}
+
+void AppBase::ReadSettings() {
+    mSettingsRead = true;
+    if (mRegistryKey.empty()) return;
+    // The stored file is outside input: volumes and mute are kept in range.
+    int value = 0;
+    if (RegistryReadInteger("MusicVolume", value)) mMusicVolume = std::clamp(value / 100.0, 0.0, 1.0);
+    if (RegistryReadInteger("SfxVolume", value)) mSfxVolume = std::clamp(value / 100.0, 0.0, 1.0);
+    if (RegistryReadInteger("Muted", value)) mMuteCount = std::clamp(value, 0, 1);
+    if (RegistryReadInteger("ScreenMode", value)) mWindowed = value == 0;
+    RegistryReadInteger("PreferredX", mPreferredX);
+    RegistryReadInteger("PreferredY", mPreferredY);
+    if (RegistryReadInteger("CustomCursors", value)) SetCustomCursorsEnabled(value != 0);
+    RegistryReadBoolean("WaitForVSync", mWaitForVSync);
+    if (!mScreensaverMode) RegistryWriteInteger("InProgress", 1);
+}
+
+void AppBase::WriteSettings() {
+    if (mScreensaverMode) return;
+    bool ok = true;
+    // Truncated, but a volume read as n / 100 is written as n again.
+    auto hundredths = [](double v) { return int(v * 100.0 + 1e-9); };
+    ok &= RegistryWriteInteger("MusicVolume", hundredths(mMusicVolume));
+    ok &= RegistryWriteInteger("SfxVolume", hundredths(mSfxVolume));
+    ok &= RegistryWriteInteger("Muted", mMuteCount - mAutoMuteCount > 0 ? 1 : 0);
+    ok &= RegistryWriteInteger("ScreenMode", mWindowed ? 0 : 1);
+    ok &= RegistryWriteInteger("PreferredX", mPreferredX);
+    ok &= RegistryWriteInteger("PreferredY", mPreferredY);
+    ok &= RegistryWriteInteger("CustomCursors", mCustomCursorsEnabled ? 1 : 0);
+    ok &= RegistryWriteInteger("InProgress", 0);
+    ok &= RegistryWriteBoolean("WaitForVSync", mWaitForVSync);
+    if (!ok && !mRegistryKey.empty()) std::fprintf(stderr, "The settings could not be saved in %s\n", Settings().FilePath().c_str());
+    mSettingsWriteFailed = !ok;
+}
