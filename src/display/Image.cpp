@@ -408,12 +408,6 @@ void Image::BlitTriangles(Image* source, const TexturedTriangle* triangles, int 
                [&](D3DInterface* d) { d->BlitTriangles(triangles, count, color, state, source, x, y); });
 }
 
-void Image::BlitCached(Image* source, float x, float y, const FRect& src, const Color& color,
-                       const RenderState& state) {
-    // Until the shared quad vertex cache exists this draws the same quads directly.
-    SourceDraw(source, nullptr, [&](D3DInterface* d) { d->Blit(source, x, y, src, color, state); });
-}
-
 void Image::BlitMirrored(Image* source, float x, float y, const FRect& src, const Color& color,
                          const RenderState& state) {
     SourceDraw(source, nullptr, [&](D3DInterface* d) { d->BlitMirrored(source, x, y, src, color, state); });

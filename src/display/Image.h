@@ -92,8 +92,6 @@ public:
                       const RenderState& state) override;
     void BlitStretchedMirrored(Image* source, const FRect& dest, const FRect& src, const FRect& clip,
                                const Color& color, const RenderState& state) override;
-    void BlitCached(Image* source, float x, float y, const FRect& src, const Color& color,
-                    const RenderState& state) override;
     void BlitMasked(Image* source, float x, float y, const FRect& src, Image* mask, const FRect& maskSrc,
                     const Color& color, const RenderState& state) override;
     void BlitMaskedClipped(Image* source, float x, float y, const FRect& src, Image* mask, const FRect& maskSrc,
