@@ -377,6 +377,13 @@ void AppBase::CreateMainWindow() {
         mWidgetManager->MarkAllDirty();
     }
     mMessageQueue.SetTimer(100, uint32_t(mFrameTime));
+    UpdateScreenSaverPermission();
+}
+
+void AppBase::UpdateScreenSaverPermission() {
+    // The system screensaver may start over a window once loading is done,
+    // never over the full-screen game.
+    plat::Window::AllowScreenSaver(mLoadingComplete && mPhysicallyWindowed);
 }
 
 AppDisplay* AppBase::CreateDisplay() { return new D3DAppDisplay(this, mCursors.get()); }
@@ -610,6 +617,7 @@ bool AppBase::TryUpdate() {
     if (mLoadingThreadDone && !mLoadingComplete) {
         mLoadingComplete = true;
         mYieldToLoading = false;
+        UpdateScreenSaverPermission();
         OnLoadingComplete();
     }
     DoOneUpdate();

@@ -334,6 +334,7 @@ protected:
     plat::SettingsStore& Settings();
     std::string KeyPath(const std::string& name, std::string& valueName) const;
     void ReleaseMouseCapture();
+    void UpdateScreenSaverPermission();
     void PlayConfirmSound();
     void HandleDeferredMessage(const plat::Message& message);
 
