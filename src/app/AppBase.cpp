@@ -327,6 +327,7 @@ void AppBase::CreateMainWindow() {
     if (mDisplay) mDisplay->ReleaseResources();
     if (mMainWindow) {
         mMessageQueue.SetWindow(nullptr);
+        DebugOutput(plat::FormatString("DESTROYED HWND: %d\r\n", int(mMainWindow->GetId())));
         mMainWindow.reset();
         if (mWidgetManager) mWidgetManager->SetDrawBuffer(nullptr);
     }
