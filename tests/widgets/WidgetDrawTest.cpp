@@ -1,7 +1,6 @@
 // Drawing the widget tree on the software device: only dirty top-level
 // widgets, clipping to the parent, overlays in priority order, digit strips.
-#include "WidgetTestSupport.h"
-#include "display/DisplayFixture.h"
+#include "WidgetDisplayFixture.h"
 #include "display/Graphics.h"
 
 namespace {
@@ -38,31 +37,7 @@ public:
     }
 };
 
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-constexpr uint32_t kBlack = 0xFF000000u;
-
-class WidgetDrawTest : public DisplayTest {
-protected:
-    FakeApp app;
-    WidgetManager manager{&app};
-    std::unique_ptr<Image> screen;
-
-    void SetUp() override {
-        DisplayTest::SetUp();
-        ASSERT_EQ(Init(), RESULT_OK);
-        screen = MakeImage(32, 32, Solid(32, 32, kBlack));
-        manager.mDrawImage = screen.get();
-        manager.SetMouseRects(Rect(0, 0, 32, 32), Rect(0, 0, 32, 32));
-    }
-    void TearDown() override {
-        manager.RemoveAllWidgets(false, true);
-        screen.reset();
-        DisplayTest::TearDown();
-    }
-    uint32_t Pixel(int x, int y) { return screen->GetBits()[y * 32 + x]; }
-};
+using WidgetDrawTest = WidgetDisplayTest;
 
 TEST_F(WidgetDrawTest, OnlyDirtyTopLevelWidgetsAreRedrawn) {
     Swatch left(Color(255, 0, 0), 0, 0, 16, 32);
