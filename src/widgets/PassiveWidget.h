@@ -2,7 +2,7 @@
 // An image with a precise position that normally lets the mouse fall
 // through to its parent; the base of the dynamic widget.
 #include "widgets/AnimationListener.h"
-#include "widgets/ButtonListener.h"
+#include "app/ButtonListener.h"
 #include "widgets/Widget.h"
 
 #include <deque>

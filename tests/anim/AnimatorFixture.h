@@ -37,6 +37,7 @@ public:
     bool StepApp() override { return false; }
     void KillDialogById(int) override {}
     DialogListener* GetDialogListener() override { return nullptr; }
+    Font* CreateSysFont(const std::string&, int, bool) override { return nullptr; }
     // Deleting a widget may defer its children in turn.
     void DeleteDeferred() {
         while (!mDeferred.empty()) {
