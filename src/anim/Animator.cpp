@@ -15,6 +15,7 @@
 #include "widgets/DynamicWidget.h"
 #include "widgets/NumericalTextWidget.h"
 #include "widgets/Sparkle.h"
+#include "widgets/WidgetManager.h"
 #include "widgets/AnimationListener.h"
 #include "widgets/Widget.h"
 
@@ -1041,7 +1042,22 @@ bool Animator::RunLayerWord(const std::string& tag, ScriptedWidget* scripted) {
     } else if (tag == "bring-to-back") {
         if (mCurrentLayer) mCurrentLayer->BringToBack(widget);
     } else if (tag == "merge") {
-        // Drawing a widget tree into a picture is not available here yet.
+        auto* target = dynamic_cast<DynamicWidget*>(GetWidgetAttribute("with"));
+        if (!target) return true;
+        bool remove = GetBoolAttributeOr("remove", true);
+        if (!target->OwnsImage()) {
+            // Shared pictures are never drawn on.
+            target->mImage = CopyImagePixels(target->mImage);
+            target->SetOwnsImage();
+        }
+        if (target->mImage && widget->mWidgetManager) {
+            std::unique_ptr<Graphics> g(CreateImageGraphics(target->mImage));
+            g->Translate(widget->mX - target->mX, widget->mY - target->mY);
+            ModalFlags flags;
+            widget->mWidgetManager->InitModalFlags(flags);
+            widget->DrawAll(&flags, g.get());
+        }
+        if (remove) widget->Close();
     } else if (tag == "attach") {
         auto* target = dynamic_cast<DynamicWidget*>(GetWidgetAttribute("to"));
         if (!target) return true;
