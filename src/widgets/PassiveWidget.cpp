@@ -3,6 +3,7 @@
 #include "anim/Animator.h"
 #include "display/Graphics.h"
 #include "display/Image.h"
+#include "widgets/ButtonWidget.h"
 
 PassiveWidget::PassiveWidget(int x, int y, Image* image, bool mouseVisible) : mImage(image), mPosX(x), mPosY(y) {
     mHasAlpha = true;
@@ -57,6 +58,7 @@ void PassiveWidget::AddedToParent(WidgetContainer* parent) {
 }
 
 void PassiveWidget::AddSibling(Widget* w) {
+    if (auto* button = dynamic_cast<ButtonWidget*>(w); button && !button->mListener) button->mListener = this;
     if (auto* animator = dynamic_cast<Animator*>(w); animator && !animator->GetListener())
         animator->SetListener(this);
     if (mParent) mParent->AddWidget(w);
