@@ -15,7 +15,7 @@ protected:
         gRedrawFailing = false;
         mApp.mWidth = 320;
         mApp.mHeight = 240;
-        mApp.mWidgetManager = mWm;
+        mApp.mWidgetPort.reset(mWm);
         mApp.mDisplay = mDisplay;
     }
     ~ShellDisplayTest() override { gRedrawFailing = false; }
@@ -77,7 +77,7 @@ TEST(AppDestructionTest, QueuedWidgetsGoBeforeTheWidgetManager) {
     std::vector<std::string> log;
     {
         TestApp app;
-        app.mWidgetManager = new OrderedManager(&log);
+        app.mWidgetPort.reset(new OrderedManager(&log));
         app.mUpdateDepth = 2;
         app.DeferDelete(FakeWidget(1));
         app.mUpdateDepth = 0;
