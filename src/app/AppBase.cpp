@@ -4,6 +4,9 @@
 #include "app/AppWidgetManager.h"
 #include "app/CrashReporter.h"
 #include "app/D3DAppDisplay.h"
+#include "app/DebugOverlay.h"
+#include "display/Graphics.h"
+#include "display/Image.h"
 #include "app/WidgetManagerPort.h"
 #include "display/SysFont.h"
 #include "platform/Clipboard.h"
@@ -109,6 +112,7 @@ AppBase::~AppBase() {
     mWidgetPort.reset();
     delete mWidgetManager;
     mWidgetManager = nullptr;
+    mOverlay.reset();
     delete mDisplay;
     mDisplay = nullptr;
     delete mMusicInterface;
@@ -684,6 +688,11 @@ bool AppBase::DrawDirtyWidgets() {
         mLastDrawWasEmpty = true;
         return false;
     }
+    if (mShowOverlay) {
+        if (!mOverlay) mOverlay = std::make_unique<DebugOverlay>(this);
+        Point mouse = mWidgetPort ? mWidgetPort->GetLastMousePosition() : Point();
+        mOverlay->Update(mOverlayMode, mouse.mX, mouse.mY);
+    }
     uint32_t now = Ticks();
     if (int32_t(now - gLastScreensaverWatchTick) > 1000) {
         gLastScreensaverWatchTick = now;
@@ -704,6 +713,12 @@ bool AppBase::DrawDirtyWidgets() {
         mLastDrawWasEmpty = false;
         ++mDrawCount;
         mDrawTime += int32_t(Ticks() - now);
+        Image* drawBuffer = mDisplay ? mDisplay->GetDrawBuffer() : nullptr;
+        if (mShowOverlay && mOverlay && drawBuffer) {
+            Image* overlay = mOverlay->GetImage();
+            Graphics g(drawBuffer);
+            g.DrawImage(overlay, mWidth - overlay->mWidth - 10, mHeight - overlay->mHeight - 10);
+        }
         if (mWaitForVSync && mPhysicallyWindowed && mDisplay) {
             int interval = 1000 / std::max(1, mDisplay->GetRefreshRate());
             int since = int32_t(Ticks() - mLastDrawTick);

@@ -26,6 +26,7 @@
 
 class AppDisplay;
 class AppWidgetManager;
+class DebugOverlay;
 class Image;
 class Widget;
 class WidgetManager;
@@ -155,6 +156,7 @@ public:
     int mVSyncTestUpdates = 0;
     bool mShowOverlay = false;
     int mOverlayMode = 0;
+    std::unique_ptr<DebugOverlay> mOverlay;
     int mScreenBltTime = 0;
 
     // Loading.
