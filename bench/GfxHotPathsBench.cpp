@@ -2,6 +2,7 @@
 // the same pixels. After the runs it prints our time over pixman's per case.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -123,6 +124,18 @@ void Ours_OverSubPixel(benchmark::State& st) {
     S().Mode(0, true);
     for (auto _ : st) S().Quad(100.3f, 100.6f, 256, 256);
 }
+// The general triangle path: a sprite turned by 30 degrees about its centre.
+void Ours_RotatedOver(benchmark::State& st) {
+    Bind(S().target, S().sprite, nullptr);
+    S().Mode(0, true);
+    const double c = std::cos(0.5235987755982988), sn = std::sin(0.5235987755982988);
+    GfxVertex v[4];
+    const float cx[4] = {-128, -128, 128, 128}, cy[4] = {-128, 128, -128, 128};
+    for (int k = 0; k < 4; ++k)
+        v[k] = {float(400 + c * cx[k] + sn * cy[k]), float(300 - sn * cx[k] + c * cy[k]), 0, 1, 0xFFFFFFFFu,
+                cx[k] < 0 ? 0.0f : 1.0f, cy[k] < 0 ? 0.0f : 1.0f, 0, 0};
+    for (auto _ : st) S().device->DrawPrimitiveUP(kPrimTriangleStrip, 2, v, sizeof(GfxVertex));
+}
 void Ours_StretchPresent(benchmark::State& st) {
     Bind(S().big, S().opaque, nullptr);
     S().Mode(4, true);
@@ -194,6 +207,21 @@ void Pixman_OverSubPixel(benchmark::State& st) {
     pixman_image_set_transform(P().sprite, nullptr);
     pixman_image_set_filter(P().sprite, PIXMAN_FILTER_NEAREST, nullptr, 0);
 }
+void Pixman_RotatedOver(benchmark::State& st) {
+    // Destination to source: move the centre to the origin, turn back, move to the sprite's centre.
+    pixman_transform_t t;
+    pixman_transform_init_identity(&t);
+    pixman_transform_translate(&t, nullptr, pixman_int_to_fixed(-400), pixman_int_to_fixed(-300));
+    pixman_transform_rotate(&t, nullptr, pixman_double_to_fixed(std::cos(0.5235987755982988)),
+                            pixman_double_to_fixed(std::sin(0.5235987755982988)));
+    pixman_transform_translate(&t, nullptr, pixman_int_to_fixed(128), pixman_int_to_fixed(128));
+    pixman_image_set_transform(P().sprite, &t);
+    pixman_image_set_filter(P().sprite, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    for (auto _ : st)
+        pixman_image_composite32(PIXMAN_OP_OVER, P().sprite, nullptr, P().target, 225, 125, 0, 0, 225, 125, 350, 350);
+    pixman_image_set_transform(P().sprite, nullptr);
+    pixman_image_set_filter(P().sprite, PIXMAN_FILTER_NEAREST, nullptr, 0);
+}
 void Pixman_StretchPresent(benchmark::State& st) {
     pixman_transform_t t;
     pixman_transform_init_scale(&t, pixman_double_to_fixed(800.0 / 1440), pixman_double_to_fixed(600.0 / 1080));
@@ -246,6 +274,7 @@ PAIR(Over1to1)
 PAIR(Add1to1)
 PAIR(OverColored)
 PAIR(OverSubPixel)
+PAIR(RotatedOver)
 PAIR(StretchPresent)
 PAIR(Masked)
 PAIR(FillOver)

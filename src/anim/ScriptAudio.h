@@ -1,6 +1,6 @@
 #pragma once
-// The sound and music services the script words call. The application sets
-// it; without one the sound words do nothing.
+// The sound and music services the script words call: by default the game
+// application's sound player and music interface (nothing without one).
 class ScriptAudio {
 public:
     virtual ~ScriptAudio() = default;
@@ -12,5 +12,6 @@ public:
     virtual void StopSoundLoop(int id) = 0;
 };
 
+// Replaces the default; null restores it.
 void SetScriptAudio(ScriptAudio* audio);
 ScriptAudio* GetScriptAudio();

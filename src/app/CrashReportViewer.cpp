@@ -1,18 +1,41 @@
 #include "app/CrashReportViewer.h"
 
 #include "app/CrashDialogs.h"
+#include "app/ElfSymbols.h"
 #include "app/HTTPTransfer.h"
 #include "app/SdlCrashDialogs.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
 #include <fcntl.h>
+#include <link.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+bool IsHex(const std::string& text, size_t start, size_t count) {
+    if (start + count > text.size()) return false;
+    for (size_t i = start; i < start + count; ++i)
+        if (!isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+std::string Hex(uint64_t value) {
+    char text[24];
+    snprintf(text, sizeof(text), "%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+const char* FileName(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
 
 bool IsSymbolChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
@@ -68,8 +91,10 @@ bool CrashReportViewer::ParseArgs(int argc, char** argv) {
 bool CrashReportViewer::LoadReport() {
     std::string raw;
     if (!ReadFile(mCrashFile, kMaxFileSize, raw)) return false;
-    mUpload.mReport = NameSymbols(raw);
-    if (mUpload.mReport != raw) WriteFile(mCrashFile, mUpload.mReport);
+    mUpload.mReport = NameSymbols(NameFromSymbolTables(raw, LoadedModulePath));
+    // Only a crash report is ever written back.
+    if (mUpload.mReport != raw && strcmp(FileName(mCrashFile.c_str()), "crash.txt") == 0)
+        WriteFile(mCrashFile, mUpload.mReport);
     if (!mAttachmentPath.empty()) {
         mUpload.mHasAttachment = true;
         if (!ReadFile(mAttachmentPath, kMaxFileSize, mUpload.mAttachment)) mUpload.mAttachment.clear();
@@ -93,6 +118,71 @@ int CrashReportViewer::Run(CrashDialogs& dialogs) {
         transfer.Reset();
         if (!dialogs.AskRetry()) return 0;
     }
+}
+
+std::string CrashReportViewer::LoadedModulePath(const std::string& fileName) {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n > 0) {
+        self[n] = '\0';
+        if (fileName == FileName(self)) return self;
+    }
+    struct Search {
+        const std::string* name;
+        std::string path;
+    } search{&fileName, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            if (info->dlpi_name && info->dlpi_name[0] && *s->name == FileName(info->dlpi_name)) {
+                s->path = info->dlpi_name;
+                return 1;
+            }
+            return 0;
+        },
+        &search);
+    return search.path;
+}
+
+std::string CrashReportViewer::NameFromSymbolTables(
+    const std::string& text, const std::function<std::string(const std::string&)>& modulePath) {
+    std::map<std::string, ElfSymbols> tables;
+    std::string out;
+    bool firstFrame = true;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(start, end - start);
+        start = end;
+        // A stack line without a name: "address segment:offset module".
+        bool frame = IsHex(line, 0, 16) && line.size() > 16 && line[16] == ' ';
+        bool first = frame && firstFrame;
+        if (frame) firstFrame = false;
+        size_t space = line.find(' ', 22);
+        if (!frame || !IsHex(line, 17, 4) || line.size() < 31 || line[21] != ':' || space == std::string::npos ||
+            !IsHex(line, 22, space - 22)) {
+            out += line;
+            continue;
+        }
+        std::string module = line.substr(space + 1);
+        while (!module.empty() && (module.back() == '\n' || module.back() == '\r')) module.pop_back();
+        uint32_t segment = static_cast<uint32_t>(strtoul(line.substr(17, 4).c_str(), nullptr, 16));
+        uint64_t offset = strtoull(line.substr(22, space - 22).c_str(), nullptr, 16);
+        // Frames after the first hold return addresses: name the call.
+        uint64_t lookup = first || offset == 0 ? offset : offset - 1;
+        auto found = tables.find(module);
+        if (found == tables.end()) {
+            found = tables.emplace(module, ElfSymbols()).first;
+            std::string path = modulePath(module);
+            if (!path.empty()) found->second.Load(path);
+        }
+        uint64_t displacement = 0;
+        if (const std::string* name = found->second.Find(segment, lookup, displacement))
+            line.insert(17, *name + "+" + Hex(displacement + (offset - lookup)) + " ");
+        out += line;
+    }
+    return out;
 }
 
 std::string CrashReportViewer::NameSymbols(const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include "app/CrashUpload.h"
 
+#include <functional>
 #include <string>
 
 class CrashDialogs;
@@ -38,6 +39,13 @@ public:
     // The windows and the upload; the exit code.
     int Run(CrashDialogs& dialogs);
 
+    // Gives stack lines without a name ("address segment:offset module")
+    // the function's name from the module's own symbol table; modulePath
+    // turns a module's file name into its path ("" for unknown).
+    static std::string NameFromSymbolTables(const std::string& text,
+                                            const std::function<std::string(const std::string&)>& modulePath);
+    // The path of this program or of a library loaded here, by file name.
+    static std::string LoadedModulePath(const std::string& fileName);
     // Demangles every mangled C++ name in text.
     static std::string NameSymbols(const std::string& text);
     // Reads a regular file (never through a link), up to maxSize bytes.

@@ -69,14 +69,15 @@ char gTitle[64];
 CrashLocation gFrames[kMaxFrames];
 const char* gArgv[kMaxArgs + 1];
 
-void WriteAll(int fd, const char* data, size_t length) {
+bool WriteAll(int fd, const char* data, size_t length) {
     while (length > 0) {
         ssize_t n = write(fd, data, length);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return false;
         data += n;
         length -= static_cast<size_t>(n);
     }
+    return true;
 }
 
 const char* FileNamePart(const char* path) {
@@ -123,15 +124,16 @@ void ShowWithoutViewer(const char* report, size_t length) {
     WriteAll(2, report, length);
 }
 
-void SaveCrashText(const State& state, const char* report, size_t length) {
-    if (state.crashPath.empty()) return;
+bool SaveCrashText(const State& state, const char* report, size_t length) {
+    if (state.crashPath.empty()) return false;
     unlink(state.tempPath.c_str());
     int fd = open(state.tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    WriteAll(fd, report, length);
-    bool ok = fsync(fd) == 0;
-    close(fd);
-    if (!ok || rename(state.tempPath.c_str(), state.crashPath.c_str()) != 0) unlink(state.tempPath.c_str());
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, report, length) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(state.tempPath.c_str(), state.crashPath.c_str()) == 0) return true;
+    unlink(state.tempPath.c_str());
+    return false;
 }
 
 void StartViewer(const State& state, const AppSnapshot* snapshot, const char* report, size_t length) {
@@ -173,6 +175,11 @@ void OnFatalSignal(int sig, siginfo_t* info, void* context) {
         }
         for (;;) pause();  // another thread is reporting; it ends the process
     }
+
+    // Should the report itself hang (a lock held by the crashed code), the
+    // process still ends.
+    signal(SIGALRM, SIG_DFL);
+    alarm(10);
 
     State& state = GetState();
     const AppSnapshot* snapshot = state.snapshot.load();
@@ -221,8 +228,9 @@ void OnFatalSignal(int sig, siginfo_t* info, void* context) {
     CrashText report(gReport, sizeof(gReport));
     CrashReporter::FormatReport(record, report);
 
-    SaveCrashText(state, report.Data(), report.Length());
-    if (state.showViewer && !state.crashPath.empty() && !state.viewer.empty())
+    // The viewer reads the saved report; without one the report goes to stderr.
+    bool saved = SaveCrashText(state, report.Data(), report.Length());
+    if (saved && state.showViewer && !state.viewer.empty())
         StartViewer(state, snapshot, report.Data(), report.Length());
     else
         ShowWithoutViewer(report.Data(), report.Length());
@@ -413,6 +421,25 @@ void CrashReporter::Uninstall() {
 }
 
 bool CrashReporter::IsInstalled() { return GetState().installed; }
+
+void CrashReporter::PrepareThread() {
+    struct ThreadStack {
+        std::vector<char> memory = std::vector<char>(64 * 1024);
+        ThreadStack() {
+            stack_t stack{};
+            stack.ss_sp = memory.data();
+            stack.ss_size = memory.size();
+            sigaltstack(&stack, nullptr);
+        }
+        ~ThreadStack() {
+            stack_t off{};
+            off.ss_flags = SS_DISABLE;
+            sigaltstack(&off, nullptr);
+        }
+    };
+    thread_local ThreadStack stack;
+    (void)stack;
+}
 
 void CrashReporter::RefreshAppInfo() {
     State& state = GetState();

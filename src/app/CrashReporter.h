@@ -63,6 +63,10 @@ public:
     // Puts the previous handlers back.
     static void Uninstall();
     static bool IsInstalled();
+    // Gives the calling thread an alternate signal stack of its own, so that
+    // its stack overflowing is reported too (the installing thread has one).
+    // Call at the start of every thread; freed when the thread ends.
+    static void PrepareThread();
 
     // Takes a copy of what the handler needs from gCrashReporterApp and
     // gCrashSubmitHost. Main thread only.

@@ -1,5 +1,8 @@
 #include "app/GameApp.h"
 
+#include "app/LogFile.h"
+#include "app/SoundPlayer.h"
+
 #include "data/AssetLoader.h"
 #include "data/Assets.h"
 #include "data/Fonts.h"
@@ -28,5 +31,15 @@ GameApp::~GameApp() {
         FreeAllAssets();
         FreeAllFonts();
     }
+    WriteLog("Stopped Game", true);
+    WriteLog("", false);
+    CloseLog();
+    delete mSoundPlayer;
+    mSoundPlayer = nullptr;
     if (gGameApp == this) gGameApp = nullptr;
+}
+
+void GameApp::DoOneUpdate() {
+    if (mSoundPlayer) mSoundPlayer->Update();
+    AppBase::DoOneUpdate();
 }

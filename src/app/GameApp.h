@@ -29,6 +29,9 @@ public:
     GameApp(const std::string& productName, const std::string& version, int width, int height);
     ~GameApp() override;
 
+    // The sound player advances first, then the rest of the update.
+    void DoOneUpdate() override;
+
     virtual int GetExtraLoadingSteps() { return 0; }
     virtual void StartGame() {}
     virtual ButtonWidget* CreateButton(int /*x*/, int /*y*/, const std::string& /*label*/) { return nullptr; }

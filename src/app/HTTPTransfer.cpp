@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <strings.h>
+#include <system_error>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -106,7 +107,13 @@ void HTTPTransfer::BeginTransferWorker() {
     // The worker always runs, application object or not.
     mIsPending = true;
     mWorkerRunning = true;
-    mWorker = std::thread([this] { RunTransfer(); });
+    try {
+        mWorker = std::thread([this] { RunTransfer(); });
+    } catch (const std::system_error&) {
+        SetFailure(RESULT_SOCKET_ERROR);
+        mWorkerRunning = false;
+        mIsPending = false;
+    }
 }
 
 void HTTPTransfer::Abort() {

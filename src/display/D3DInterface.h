@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/Color.h"
+#include "display/DisplayFont.h"
 #include "display/FRect.h"
 #include "display/ImageInterface.h"
 #include "display/Matrix44.h"
@@ -34,16 +35,6 @@ extern int gMaxTextureWidth, gMaxTextureHeight;
 extern int gMaxTextureAspect;
 extern bool gTextureFormatOk[256];
 inline bool TextureFormatOk(uint32_t format) { return format < 256 && gTextureFormatOk[format]; }
-
-// What the display needs of a system font: its device object is given up
-// when the device goes (the font classes implement it).
-class DisplayFont {
-public:
-    virtual void ReleaseDeviceObject() = 0;
-
-protected:
-    ~DisplayFont() = default;
-};
 
 enum InitResult {
     RESULT_OK = 0,
@@ -87,7 +78,7 @@ public:
     Rect mScissorRect;
     int mRefreshRate = 60;
     int mMillisPerFrame = 16;
-    bool mInitialized = false;
+    std::atomic<bool> mInitialized{false};  // read by the cursor thread
     SDL_Window* mHWnd = nullptr;
     bool mWindowed = true;
     std::set<Image*> mImageSet;

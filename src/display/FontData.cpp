@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "data/AssetLoader.h"
+#include "data/Assets.h"
+#include "display/Image.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageFile.h"
 #include "platform/StringUtil.h"
@@ -70,12 +73,23 @@ bool FontData::LookupLayer(const DataElement* param, FontLayer** out) {
 }
 
 bool FontData::LoadLayerImage(FontLayer* layer, const std::string& fileText, const std::string& path) {
-    plat::ImageData image;
-    if (path.empty() || !plat::ReadImage(path, image, false)) return false;
+    if (path.empty()) return false;
+    if (GetAssetLoader()) {
+        Image* image = GetOrLoadImage(path, path, nullptr);
+        if (!image) return false;
+        image->mTextureFlags |= TextureFlagUse64x64;
+        layer->mImage = image;
+        layer->mImageWidth = image->mWidth;
+        layer->mImageHeight = image->mHeight;
+    } else {
+        plat::ImageData image;
+        if (!plat::ReadImage(path, image, false)) return false;
+        layer->mImage = nullptr;
+        layer->mImageWidth = image.width;
+        layer->mImageHeight = image.height;
+    }
     layer->mImageName = fileText;
     layer->mImagePath = path;
-    layer->mImageWidth = image.width;
-    layer->mImageHeight = image.height;
     return true;
 }
 
@@ -270,6 +284,7 @@ bool FontData::HandleCommand(const ListDataElement& params) {
         std::string file;
         if (expect(3) && layer(1, l) & text(2, file)) {
             if (!LoadLayerImage(l, file, plat::NormalizeGamePath(plat::ResolveRelativePath(file, mSourceFile)))) {
+                l->mImage = nullptr;
                 l->mImageName.clear();
                 l->mImagePath.clear();
                 l->mImageWidth = l->mImageHeight = 0;

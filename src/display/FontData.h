@@ -38,9 +38,10 @@ public:
     virtual bool Error(const std::string& message);
     bool LookupLayer(const plat::DataElement* param, FontLayer** out);
     // Gives the layer the image at a game path (fileText is the name the
-    // descriptor wrote); false leaves the layer without an image. This
-    // reads the image for its size; the display side replaces it with the
-    // shared image table.
+    // descriptor wrote); false leaves the layer without an image. The image
+    // is shared through gImages under its resolved path, so sheets of the
+    // same name in different folders stay apart. Without an asset loader
+    // (descriptor checks with no display) the image is read for its size only.
     virtual bool LoadLayerImage(FontLayer* layer, const std::string& fileText, const std::string& path);
 
     // The glyph code of a text byte: the byte below 0x80, 0xFF00 + the byte

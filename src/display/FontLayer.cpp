@@ -6,6 +6,7 @@ FontLayer::FontLayer(const FontLayer& other)
       mExcludedTags(other.mExcludedTags),
       mColorMult(other.mColorMult),
       mColorAdd(other.mColorAdd),
+      mImage(other.mImage),
       mImageName(other.mImageName),
       mImagePath(other.mImagePath),
       mImageWidth(other.mImageWidth),

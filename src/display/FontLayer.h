@@ -8,6 +8,7 @@
 #include "display/GlyphPage.h"
 
 class FontData;
+class Image;
 
 // One named layer of a bitmap-font descriptor: an image of glyphs with its
 // colours, draw mode and metrics.
@@ -31,8 +32,11 @@ public:
     std::array<std::unique_ptr<GlyphPage>, 256> mGlyphPages;
     Color mColorMult{255, 255, 255, 255};
     Color mColorAdd{0, 0, 0, 0};
-    // The glyph image: the file text the descriptor gave, the game path it
-    // resolved to (empty while the layer has no image) and its size.
+    // The glyph image (owned by gImages, null while the layer has none or
+    // when it was read only for its size), the file text the descriptor
+    // gave, the game path it resolved to (empty while the layer has no
+    // image) and its size.
+    Image* mImage = nullptr;
     std::string mImageName;
     std::string mImagePath;
     int mImageWidth = 0;

@@ -330,7 +330,7 @@ template <class Draw>
 void Image::TargetDraw(Draw draw) {
     if (!mDisplay) return;
     std::lock_guard<std::recursive_mutex> lock(DeviceLock());
-    if (!MakeRenderTarget()) return;
+    if (!mDisplay->mDevice || !MakeRenderTarget()) return;
     draw(mDisplay);
     MarkBitsStale();
 }

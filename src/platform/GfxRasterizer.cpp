@@ -35,12 +35,12 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
 }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
-// Texel position in 1/256 texel for a texture coordinate.
-inline int32_t TexelPos(double u, int size) {
-    double s = u * size * 256.0;
-    if (!(s > -1073741824.0)) s = -1073741824.0;  // also catches NaN
+// A texel position in 1/256 texel, rounded half away from zero and held
+// within +-2^30 (NaN gives the lower bound).
+inline int32_t RoundTexel(double s) {
+    if (!(s > -1073741824.0)) s = -1073741824.0;
     if (s > 1073741824.0) s = 1073741824.0;
-    return int32_t(std::lround(s));
+    return int32_t(s >= 0 ? s + 0.5 : s - 0.5);
 }
 
 inline int Clamp(int i, int hi) { return i < 0 ? 0 : (i > hi ? hi : i); }
@@ -117,12 +117,7 @@ inline uint32_t Straight(uint32_t s, uint32_t d) {
 // One quad axis: maps pixel index i to texel positions through su = a * i + b.
 struct AxisMap {
     double a = 0, b = 0;
-    int32_t At(int i) const {
-        double s = a * i + b;
-        if (!(s > -1073741824.0)) s = -1073741824.0;
-        if (s > 1073741824.0) s = 1073741824.0;
-        return int32_t(std::lround(s));
-    }
+    int32_t At(int i) const { return RoundTexel(a * i + b); }
 };
 
 AxisMap MakeAxis(double p0, double p1, double t0, double t1, int size) {
@@ -235,30 +230,69 @@ void ModulateRows(uint32_t* row, const uint32_t* mask, int n) {
     for (; k < n; ++k) row[k] = Modulate(row[k], mask[k]);
 }
 
-// Bilinear samples of one output row: columns from index and weight arrays,
-// rows r0 and r1 mixed by wy.
-void BilinearRow(uint32_t* out, const uint32_t* r0, const uint32_t* r1, const int* a, const int* b,
-                 const uint32_t* w, uint32_t wy, int n) {
+
+// Horizontal bilinear pass over one texture row.
+void LerpColumns(uint32_t* out, const uint32_t* r, const int* a, const int* b, const uint32_t* w, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 2 <= n; k += 2) {
+        __m128i c0 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r[a[k]])), _mm_cvtsi32_si128(int(r[a[k + 1]])));
+        __m128i c1 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r[b[k]])), _mm_cvtsi32_si128(int(r[b[k + 1]])));
+        __m128i v = Lerpv(Unpack(c0, 0), Unpack(c1, 0), Weights(w[k], w[k + 1]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; k < n; ++k) out[k] = Lerp(r[a[k]], r[b[k]], w[k]);
+}
+
+// Vertical bilinear pass: two horizontally filtered rows mixed by wy.
+void LerpRows(uint32_t* out, const uint32_t* h0, const uint32_t* h1, uint32_t wy, int n) {
+    if (wy == 0) {
+        std::memcpy(out, h0, size_t(n) * 4);
+        return;
+    }
     int k = 0;
 #if defined(__SSE2__)
     __m128i vy = _mm_set1_epi16(short(wy));
-    for (; k + 2 <= n; k += 2) {
-        __m128i wx = Weights(w[k], w[k + 1]);
-        __m128i c00 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[a[k]])), _mm_cvtsi32_si128(int(r0[a[k + 1]])));
-        __m128i c01 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[b[k]])), _mm_cvtsi32_si128(int(r0[b[k + 1]])));
-        __m128i top = Lerpv(Unpack(c00, 0), Unpack(c01, 0), wx);
-        if (wy != 0) {
-            __m128i c10 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r1[a[k]])), _mm_cvtsi32_si128(int(r1[a[k + 1]])));
-            __m128i c11 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r1[b[k]])), _mm_cvtsi32_si128(int(r1[b[k + 1]])));
-            top = Lerpv(top, Lerpv(Unpack(c10, 0), Unpack(c11, 0), wx), vy);
-        }
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(top, top));
+    for (; k + 4 <= n; k += 4) {
+        __m128i a = Load(h0 + k), b = Load(h1 + k);
+        Store(out + k, _mm_packus_epi16(Lerpv(Unpack(a, 0), Unpack(b, 0), vy), Lerpv(Unpack(a, 1), Unpack(b, 1), vy)));
     }
 #endif
-    for (; k < n; ++k) {
-        uint32_t t = Lerp(r0[a[k]], r0[b[k]], w[k]);
-        out[k] = wy ? Lerp(t, Lerp(r1[a[k]], r1[b[k]], w[k]), wy) : t;
+    for (; k < n; ++k) out[k] = Lerp(h0[k], h1[k], wy);
+}
+
+// The two horizontally filtered texture rows of the current output row,
+// kept while consecutive output rows sample the same texture rows.
+struct FilteredRows {
+    std::vector<uint32_t> row[2];
+    int y[2] = {-1, -1};
+    const uint32_t* Get(const Texture& t, const AxisSamples& cols, int ty, int n) {
+        for (int k = 0; k < 2; ++k)
+            if (y[k] == ty) return row[k].data();
+        int slot = (y[0] == ty - 1) ? 1 : 0;  // keep the row just above
+        if (row[slot].size() < size_t(n)) row[slot].resize(size_t(n));
+        LerpColumns(row[slot].data(), t.pixels + size_t(ty) * t.pitch, cols.i0.data(), cols.i1.data(), cols.w.data(),
+                    n);
+        y[slot] = ty;
+        return row[slot].data();
     }
+    void Reset() { y[0] = y[1] = -1; }
+};
+
+// One output row of bilinear samples through the row cache.
+void BilinearRowCached(uint32_t* out, FilteredRows& cache, const Texture& t, const AxisSamples& cols, int32_t s, int n) {
+    s -= 128;
+    int ya = Clamp(s >> 8, t.height - 1), yb = Clamp((s >> 8) + 1, t.height - 1);
+    uint32_t wy = uint32_t(s & 255);
+    const uint32_t* h0 = cache.Get(t, cols, ya, n);
+    if (wy == 0) {
+        std::memcpy(out, h0, size_t(n) * 4);
+        return;
+    }
+    const uint32_t* h1 = cache.Get(t, cols, yb, n);
+    h0 = cache.Get(t, cols, ya, n);
+    LerpRows(out, h0, h1, wy, n);
 }
 }  // namespace
 
@@ -449,7 +483,12 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
 
     thread_local AxisSamples cols0, cols1;
     if (t0.pixels && !exact) cols0.Build(ux0, i0, i1, t0.width, t0.linear);
-    if (t1.pixels) cols1.Build(ux1, i0, i1, t1.width, t1.linear);
+    int mx = 0, my = 0;
+    bool exactMask = t1.pixels && OneToOne(ux1, i0, i1, t1.width, &mx) && OneToOne(vy1, j0, j1, t1.height, &my);
+    if (t1.pixels && !exactMask) cols1.Build(ux1, i0, i1, t1.width, t1.linear);
+    thread_local FilteredRows rows0, rows1;
+    rows0.Reset();
+    rows1.Reset();
     auto& row = RowBuffer(size_t(n));
     uint32_t* out = row.data();
     thread_local std::vector<uint32_t> maskRow;
@@ -463,10 +502,7 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
         } else {
             int32_t s = vy0.At(j);
             if (t0.linear) {
-                s -= 128;
-                const uint32_t* r0 = t0.pixels + size_t(Clamp(s >> 8, t0.height - 1)) * t0.pitch;
-                const uint32_t* r1 = t0.pixels + size_t(Clamp((s >> 8) + 1, t0.height - 1)) * t0.pitch;
-                BilinearRow(out, r0, r1, cols0.i0.data(), cols0.i1.data(), cols0.w.data(), uint32_t(s & 255), n);
+                BilinearRowCached(out, rows0, t0, cols0, s, n);
             } else {
                 const uint32_t* r0 = t0.pixels + size_t(Clamp(s >> 8, t0.height - 1)) * t0.pitch;
                 const int* a = cols0.i0.data();
@@ -477,11 +513,10 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
         if (t1.pixels) {
             uint32_t* m = maskRow.data();
             int32_t s = vy1.At(j);
-            if (t1.linear) {
-                s -= 128;
-                const uint32_t* r0 = t1.pixels + size_t(Clamp(s >> 8, t1.height - 1)) * t1.pitch;
-                const uint32_t* r1 = t1.pixels + size_t(Clamp((s >> 8) + 1, t1.height - 1)) * t1.pitch;
-                BilinearRow(m, r0, r1, cols1.i0.data(), cols1.i1.data(), cols1.w.data(), uint32_t(s & 255), n);
+            if (exactMask) {
+                m = const_cast<uint32_t*>(t1.pixels + size_t(my + (j - j0)) * t1.pitch + mx);
+            } else if (t1.linear) {
+                BilinearRowCached(m, rows1, t1, cols1, s, n);
             } else {
                 const uint32_t* r0 = t1.pixels + size_t(Clamp(s >> 8, t1.height - 1)) * t1.pitch;
                 for (int k = 0; k < n; ++k) m[k] = r0[cols1.i0[k]];
@@ -498,6 +533,7 @@ namespace {
 struct Plane {
     double c = 0, dx = 0, dy = 0;
     double At(double x, double y) const { return c + dx * x + dy * y; }
+    Plane Scaled(double f) const { return Plane{c * f, dx * f, dy * f}; }
 };
 
 struct PlaneSetup {
@@ -580,6 +616,9 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
         }
     }
 
+    // Texture coordinates as texel positions in 1/256 texel.
+    const Plane su0 = u0.Scaled(t0.width * 256.0), sv0 = v0.Scaled(t0.height * 256.0);
+    const Plane su1 = u1.Scaled(t1.width * 256.0), sv1 = v1.Scaled(t1.height * 256.0);
     auto& rowBuf = RowBuffer(size_t(xmax - xmin + 1));
     for (int j = ymin; j <= ymax; ++j) {
         int64_t lo = xmin, hi = xmax;
@@ -596,14 +635,17 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
         if (lo > hi) continue;
         int n = int(hi - lo + 1);
         uint32_t* out = rowBuf.data();
+        // Attributes at the span's first pixel, then stepped along x.
+        const double x0 = double(lo), y = double(j);
+        double qa = q.At(x0, y), ua = su0.At(x0, y), va = sv0.At(x0, y), ua1 = su1.At(x0, y), va1 = sv1.At(x0, y);
         for (int k = 0; k < n; ++k) {
-            double x = double(lo + k), y = double(j);
-            double w = persp ? 1.0 / q.At(x, y) : 1.0;
+            double w = persp ? 1.0 / qa : 1.0;
             uint32_t c;
             if (flat) {
                 c = A->color;
             } else {
                 c = 0;
+                double x = x0 + k;
                 for (int m = 0; m < 4; ++m) {
                     long val = std::lround(ch[m].At(x, y));
                     c |= uint32_t(std::clamp(val, 0L, 255L)) << (24 - 8 * m);
@@ -611,12 +653,16 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
             }
             uint32_t px = c;
             if (t0.pixels) {
-                uint32_t tx = Fetch(t0, TexelPos(u0.At(x, y) * w, t0.width), TexelPos(v0.At(x, y) * w, t0.height));
+                uint32_t tx = Fetch(t0, RoundTexel(ua * w), RoundTexel(va * w));
                 px = c == 0xFFFFFFFFu ? tx : Modulate(tx, c);
             }
-            if (t1.pixels)
-                px = Modulate(px, Fetch(t1, TexelPos(u1.At(x, y) * w, t1.width), TexelPos(v1.At(x, y) * w, t1.height)));
+            if (t1.pixels) px = Modulate(px, Fetch(t1, RoundTexel(ua1 * w), RoundTexel(va1 * w)));
             out[k] = px;
+            qa += q.dx;
+            ua += su0.dx;
+            va += sv0.dx;
+            ua1 += su1.dx;
+            va1 += sv1.dx;
         }
         BlendRow(st.blend, st.target.pixels + size_t(j) * st.target.pitch + lo, out, n);
     }
@@ -628,7 +674,7 @@ void DrawLine(const State& st, const GfxVertex& a, const GfxVertex& b) {
     int steps = int(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
     uint32_t px = a.color;
     if (st.tex[0].pixels)
-        px = Modulate(Fetch(st.tex[0], TexelPos(a.u, st.tex[0].width), TexelPos(a.v, st.tex[0].height)), px);
+        px = Modulate(Fetch(st.tex[0], RoundTexel(a.u * st.tex[0].width * 256.0), RoundTexel(a.v * st.tex[0].height * 256.0)), px);
     for (int k = 0; k < steps; ++k) {
         int x = int(std::lround(a.x + dx * k / steps)), y = int(std::lround(a.y + dy * k / steps));
         if (x < st.clipLeft || x >= st.clipRight || y < st.clipTop || y >= st.clipBottom) continue;

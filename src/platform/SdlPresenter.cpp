@@ -43,7 +43,7 @@ SdlPresenter::SdlPresenter(SDL_Window* window, Cursors* cursors) : mWindow(windo
 SdlPresenter::~SdlPresenter() {
     if (mCursors && mCursors->HasImage()) mCursors->ClearImage();
     if (mTexture) SDL_DestroyTexture(mTexture);
-    if (mRenderer) SDL_DestroyRenderer(mRenderer);
+    if (mRenderer && mOwnsRenderer) SDL_DestroyRenderer(mRenderer);
 }
 
 bool SdlPresenter::Open(std::string* error) {
@@ -53,6 +53,7 @@ bool SdlPresenter::Open(std::string* error) {
         return false;
     }
     mRenderer = SDL_GetRenderer(mWindow);
+    mOwnsRenderer = mRenderer == nullptr;
     if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
     if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!mRenderer) {

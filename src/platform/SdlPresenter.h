@@ -49,6 +49,7 @@ public:
 private:
     SDL_Window* mWindow;
     SDL_Renderer* mRenderer = nullptr;
+    bool mOwnsRenderer = false;
     SDL_Texture* mTexture = nullptr;
     Cursors* mCursors;
     std::unique_ptr<Cursors> mOwnCursors;

@@ -88,6 +88,21 @@ TEST_F(CrashReportViewerTest, ReportIsNamedSavedAndShown) {
     EXPECT_FALSE(std::filesystem::exists(mFile + ".tmp"));
 }
 
+TEST_F(CrashReportViewerTest, OnlyACrashReportIsWrittenBack) {
+    const std::string other = mFolder / "notes.txt";
+    const std::string text = "keep _Z4Drawv as it is\r\n";
+    filetest::WriteBytes(other, text);
+    std::string name = "tessaline", flag = "--crash-report";
+    std::string path = other;
+    char* argv[] = {name.data(), flag.data(), path.data()};
+    CrashReportViewer viewer;
+    ASSERT_TRUE(viewer.ParseArgs(3, argv));
+    ASSERT_TRUE(viewer.LoadReport());
+    EXPECT_EQ(viewer.mUpload.mReport, "keep Draw() as it is\r\n");
+    auto saved = filetest::ReadBytes(other);
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), text);
+}
+
 TEST_F(CrashReportViewerTest, SendIsOfferedOnlyWithAValidEndpointAndAnApplication) {
     const std::pair<std::vector<std::string>, bool> cases[] = {
         {{"--crash-host", "127.0.0.1:9"}, false},

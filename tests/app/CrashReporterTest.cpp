@@ -1,4 +1,5 @@
 #include "app/CrashReportViewer.h"
+#include "app/ElfSymbols.h"
 #include "app/CrashReporter.h"
 #include "app/CrashReporterApp.h"
 #include "platform/FileTestSupport.h"
@@ -11,10 +12,13 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
-// Deliberate faults, global so that the report can name them.
-__attribute__((noinline)) void CrashTestNullWrite(volatile int* target) { *target = 42; }
+// Deliberate faults, global so that the report can name them. The address
+// is unmapped but not null, which the undefined-behaviour checks would stop.
+volatile int* const kBadAddress = reinterpret_cast<volatile int*>(uintptr_t{16});
+__attribute__((noinline)) void CrashTestBadWrite(volatile int* target) { *target = 42; }
 
 __attribute__((noinline)) int CrashTestRecurse(int depth) {
     if (depth == -1) return 0;
@@ -26,6 +30,13 @@ __attribute__((noinline)) int CrashTestRecurse(int depth) {
 }
 
 namespace {
+
+// Not exported: named only from the program's own symbol table.
+__attribute__((noinline)) void CrashTestHiddenWrite(volatile int* target) { *target = 7; }
+__attribute__((noinline)) int CrashTestHiddenCaller(volatile int* target) {
+    CrashTestHiddenWrite(target);
+    return *target + 1;
+}
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -195,7 +206,7 @@ int CrashInChild(const std::string& folder, bool withApp, Body body, std::string
 
 TEST(CrashReporterTest, FaultInAChildLeavesAReportNamingTheFunction) {
     filetest::TempFolder folder;
-    int status = CrashInChild(folder.Path().string(), true, [] { CrashTestNullWrite(nullptr); });
+    int status = CrashInChild(folder.Path().string(), true, [] { CrashTestBadWrite(kBadAddress); });
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
 
@@ -212,7 +223,48 @@ TEST(CrashReporterTest, FaultInAChildLeavesAReportNamingTheFunction) {
     std::string named = CrashReportViewer::NameSymbols(report);
     size_t stack = named.find("\r\n\r\n") + 4;
     std::string first = named.substr(stack, named.find("\r\n", stack) - stack);
-    EXPECT_NE(first.find(" CrashTestNullWrite(int volatile*)+"), std::string::npos) << named;
+    EXPECT_NE(first.find(" CrashTestBadWrite(int volatile*)+"), std::string::npos) << named;
+}
+
+TEST(CrashReporterTest, FunctionsWithoutExportedNamesAreNamedFromTheSymbolTable) {
+    filetest::TempFolder folder;
+    int status = CrashInChild(folder.Path().string(), false, [] { CrashTestHiddenCaller(kBadAddress); });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::string report = ReadText(folder / "crash.txt");
+    EXPECT_EQ(report.find("CrashTestHidden"), std::string::npos);
+    // Without a module path nothing changes.
+    EXPECT_EQ(CrashReportViewer::NameFromSymbolTables(report, [](const std::string&) { return std::string(); }),
+              report);
+
+    std::string named = CrashReportViewer::NameSymbols(
+        CrashReportViewer::NameFromSymbolTables(report, CrashReportViewer::LoadedModulePath));
+    size_t stack = named.find("\r\n\r\n") + 4;
+    size_t second = named.find("\r\n", stack) + 2;
+    std::string first = named.substr(stack, second - stack);
+    std::string caller = named.substr(second, named.find("\r\n", second) - second);
+    EXPECT_NE(first.find(" (anonymous namespace)::CrashTestHiddenWrite(int volatile*)+"), std::string::npos)
+        << named;
+    // A return address is named after the function that made the call.
+    EXPECT_NE(caller.find(" (anonymous namespace)::CrashTestHiddenCaller(int volatile*)+"), std::string::npos)
+        << named;
+}
+
+TEST(CrashReporterTest, SymbolTableFindsAFunctionByItsLogicalAddress) {
+    const uint64_t address = reinterpret_cast<uint64_t>(&CrashTestHiddenCaller);
+    CrashLocation where = CrashReporter::Locate(address + 3, address + 3);
+    ASSERT_NE(where.section, 0u);
+    ElfSymbols symbols;
+    ASSERT_TRUE(symbols.Load(CrashReportViewer::LoadedModulePath(where.module)));
+    uint64_t displacement = 0;
+    const std::string* name = symbols.Find(where.section, where.offset, displacement);
+    ASSERT_TRUE(name);
+    EXPECT_NE(name->find("CrashTestHiddenCaller"), std::string::npos);
+    EXPECT_EQ(displacement, 3u);
+    EXPECT_FALSE(symbols.Find(99, 0, displacement));
+
+    filetest::TempFolder folder;
+    filetest::WriteBytes(folder / "not-elf", std::string("text, not a program"));
+    EXPECT_FALSE(symbols.Load(folder / "not-elf"));
 }
 
 TEST(CrashReporterTest, StackOverflowIsReportedFromTheAlternateStack) {
@@ -224,6 +276,19 @@ TEST(CrashReporterTest, StackOverflowIsReportedFromTheAlternateStack) {
     EXPECT_EQ(report.rfind("Exception: Stack Overflow (signal 11", 0), 0u) << report.substr(0, 200);
     EXPECT_NE(report.find("CrashTestRecurse"), std::string::npos);
     EXPECT_EQ(report.find("Product:"), std::string::npos);
+}
+
+TEST(CrashReporterTest, StackOverflowOnAPreparedThreadIsReported) {
+    filetest::TempFolder folder;
+    int status = CrashInChild(folder.Path().string(), false, [] {
+        std::thread([] {
+            CrashReporter::PrepareThread();
+            CrashTestRecurse(0);
+        }).join();
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_EQ(ReadText(folder / "crash.txt").rfind("Exception: Stack Overflow (signal 11", 0), 0u);
 }
 
 TEST(CrashReporterTest, AbortEndsWithItsOwnSignalAfterTheReport) {
@@ -241,11 +306,22 @@ TEST(CrashReporterTest, PlantedLinksAreReplacedNotFollowed) {
     filetest::WriteBytes(victim, std::string("keep"));
     std::filesystem::create_symlink(victim, folder / "crash.txt");
     std::filesystem::create_symlink(victim, folder / "crash.txt.tmp");
-    int status = CrashInChild(folder.Path().string(), false, [] { CrashTestNullWrite(nullptr); });
+    int status = CrashInChild(folder.Path().string(), false, [] { CrashTestBadWrite(kBadAddress); });
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(ReadText(victim), "keep");
     EXPECT_FALSE(std::filesystem::is_symlink(folder / "crash.txt"));
     EXPECT_EQ(ReadText(folder / "crash.txt").rfind("Exception: Access Violation", 0), 0u);
+}
+
+TEST(CrashReporterTest, ReportGoesToStderrWhenItCannotBeSaved) {
+    filetest::TempFolder folder;
+    const std::string notAFolder = folder / "file";
+    filetest::WriteBytes(notAFolder, std::string("x"));
+    const std::string errors = folder / "errors.txt";
+    const std::string game = std::string(TESS_GAME_DIR) + "/tessaline";
+    int status = CrashInChild(notAFolder, false, [] { CrashTestBadWrite(kBadAddress); }, game, errors);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadText(errors).rfind("An unexpected error has occured!\nException: Access Violation", 0), 0u);
 }
 
 TEST(CrashReporterTest, GameShowsTheNamedReportInAProcessOfItsOwn) {
@@ -253,12 +329,12 @@ TEST(CrashReporterTest, GameShowsTheNamedReportInAProcessOfItsOwn) {
     if (access(game.c_str(), X_OK) != 0) GTEST_SKIP() << "the game is not built";
     filetest::TempFolder folder;
     const std::string errors = folder / "errors.txt";
-    int status = CrashInChild(folder.Path().string(), true, [] { CrashTestNullWrite(nullptr); }, game, errors);
+    int status = CrashInChild(folder.Path().string(), true, [] { CrashTestBadWrite(kBadAddress); }, game, errors);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
 
     // The viewer outlives the crashed process: wait for it, up to a bound.
-    const std::string named = " CrashTestNullWrite(int volatile*)+";
+    const std::string named = " CrashTestBadWrite(int volatile*)+";
     std::string shown, saved;
     for (int i = 0; i < 200; ++i) {
         shown = ReadText(errors);

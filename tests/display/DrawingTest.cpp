@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "DisplayFixture.h"
+#include "display/VertexList.h"
 
 using namespace plat;
 
@@ -258,4 +259,37 @@ TEST_F(DisplayTest, TrianglesBatchAndSplitAtPieces) {
     for (uint32_t c : Read(out)) ASSERT_TRUE(c == 0u || c == 0x10101010u) << std::hex << c;
     EXPECT_EQ(Read(out)[2 * 32 + 14], 0x10101010u);
     EXPECT_EQ(Read(out)[1 * 32 + 18], 0x10101010u);
+}
+
+TEST_F(DisplayTest, MaskAcrossPiecesDrawsPlain) {
+    ASSERT_EQ(Init(true, [](FakeSystem& f) {
+        f.capsSet = true;
+        f.caps = GfxCaps{kTextureCapsNonPow2Conditional, 16, 16, 0, 2, 0};
+    }),
+              RESULT_OK);
+    auto src = MakeImage(4, 4, Solid(4, 4, 0xFFFFFFFFu));
+    auto mask = MakeImage(32, 8, Solid(32, 8, 0x00000000u));
+    Image dst;
+    dst.Create(8, 8);
+    // Inside the first mask piece: masked to nothing.
+    dst.BlitMasked(src.get(), 0, 0, FRect(0, 0, 4, 4), mask.get(), FRect(0, 0, 8, 8), gColorWhite,
+                   State(DRAWMODE_COPY));
+    EXPECT_EQ(Read(dst)[9], 0u);
+    // Across the boundary at 16: drawn without the mask.
+    dst.BlitMasked(src.get(), 0, 0, FRect(0, 0, 4, 4), mask.get(), FRect(10, 0, 12, 8), gColorWhite,
+                   State(DRAWMODE_COPY));
+    EXPECT_EQ(Read(dst)[9], 0xFFFFFFFFu);
+    EXPECT_EQ(D()->mDevice->GetTexture(1), nullptr);
+}
+
+TEST(VertexList, GrowsOntoTheHeapAndCopies) {
+    VertexList list;
+    for (int k = 0; k < 100; ++k) list.PushBack(DisplayVertex(float(k), 0, 0, 1, 0, 0, 0, 0, 0));
+    EXPECT_FALSE(list.OnHeap());
+    list.PushBack(DisplayVertex(100, 0, 0, 1, 0, 0, 0, 0, 0));
+    EXPECT_TRUE(list.OnHeap());
+    VertexList copy(list);
+    EXPECT_EQ(copy.Size(), 101);
+    EXPECT_FLOAT_EQ(copy[100].x, 100);
+    EXPECT_FLOAT_EQ(copy[57].x, 57);
 }

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <atomic>
 #include <thread>
 
 #include "platform/FileSystem.h"
@@ -230,4 +231,33 @@ TEST_F(DisplayTest, LoadImageReadsPremultipliesAndRegisters) {
     EXPECT_EQ(host.images.mImageSet.count(img.get()), 1u);
     plat::SetGameFolder("");
     fs::remove_all(dir);
+}
+
+// A loading thread makes and draws images while the main thread presents and
+// rebuilds the display (as on Alt+Enter): no image loses its pixels.
+TEST_F(DisplayTest, ImagesSurviveRebuildsWhileAnotherThreadLoads) {
+    ASSERT_EQ(Init(), RESULT_OK);
+    auto px = Pattern(24, 24, 17);
+    std::atomic<bool> stop{false};
+    std::vector<std::unique_ptr<Image>> made;
+    std::thread loader([&] {
+        for (int k = 0; k < 40; ++k) {
+            auto img = std::make_unique<Image>();
+            img->SetBits(px.data(), 24, 24, true, false);
+            img->mPremultiplied = true;
+            img->PurgeBits();
+            Image scratch;
+            scratch.Create(24, 24);
+            scratch.Blit(img.get(), 0, 0, FRect(0, 0, 24, 24), gColorWhite, State(DRAWMODE_COPY));
+            made.push_back(std::move(img));
+        }
+        stop = true;
+    });
+    while (!stop) {
+        D()->Redraw();
+        D()->ReleaseResources();
+        ASSERT_EQ(D()->Init(nullptr, true), RESULT_OK);
+    }
+    loader.join();
+    for (auto& img : made) ASSERT_EQ(Read(*img), px);
 }

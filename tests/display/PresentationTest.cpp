@@ -76,6 +76,23 @@ TEST_F(PresentTest, CursorMovesOverAKeptFrame) {
     EXPECT_EQ(FramePx(200, 200), bg[200 * 800 + 200]);
 }
 
+// A cursor image larger than 64 x 64 gets a save area of its own size, so
+// moving it leaves no trail.
+TEST_F(PresentTest, LargeCursorLeavesNoTrail) {
+    ASSERT_EQ(Init(), RESULT_OK);
+    FillDrawBuffer(0xFF224466u);
+    auto cursor = MakeImage(90, 70, Solid(90, 70, 0xFFFFFFFFu));
+    D()->SetCursorImage(cursor.get());
+    EXPECT_EQ(D()->mCursorAreaWidth, 90);
+    EXPECT_EQ(D()->mCursorAreaHeight, 70);
+    D()->SetCursorPos(200, 200);
+    ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
+    EXPECT_EQ(FramePx(156, 166), 0xFFFFFFFFu);
+    D()->SetCursorPos(600, 400);
+    for (int y = 160; y < 240; ++y)
+        for (int x = 150; x < 250; ++x) ASSERT_EQ(FramePx(x, y), 0xFF224466u) << x << "," << y;
+}
+
 TEST_F(PresentTest, CursorThreadSkipsWhileTheLockIsHeld) {
     ASSERT_EQ(Init(), RESULT_OK);
     auto cursor = MakeImage(4, 4, Solid(4, 4, 0xFFFFFFFFu));

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -194,6 +198,10 @@ TEST(D3DResult, TextsAndStoredReports) {
 }
 
 TEST(D3DResult, DefaultWriterUsesTheSettingsStore) {
+    // The user's store must live in a folder of this test's own.
+    std::string dir = (std::filesystem::temp_directory_path() / ("tess-d3dresult-" + std::to_string(::getpid()))).string();
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    if (plat::SettingsStore::User().FilePath().rfind(dir, 0) != 0) GTEST_SKIP() << "the user's store was opened elsewhere";
     SetD3DResultWriter(nullptr);
     D3DResultNewFrame();
     EXPECT_TRUE(CheckD3DResult(int32_t(0x8876017Cu), "Create Surface"));
@@ -201,4 +209,5 @@ TEST(D3DResult, DefaultWriterUsesTheSettingsStore) {
     std::string text;
     ASSERT_TRUE(reread.ReadString("SOFTWARE\\Tevrin\\Tessaline\\Test3D", "RuntimeError", text));
     EXPECT_EQ(text, "Create Surface: Direct3D does not have enough display memory to perform the operation.");
+    std::filesystem::remove_all(dir);
 }

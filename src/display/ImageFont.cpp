@@ -1,0 +1,295 @@
+#include "display/ImageFont.h"
+
+#include <algorithm>
+
+#include "display/D3DInterface.h"
+#include "display/DisplayHost.h"
+#include "display/FontData.h"
+#include "display/FontLayer.h"
+#include "display/Graphics.h"
+#include "display/Image.h"
+#include "platform/StringUtil.h"
+
+std::recursive_mutex gFontDrawLock;
+
+namespace {
+
+FontRenderCommand gFontRenderCommands[kFontRenderCommandCount];
+FontRenderCommand* gFontOrderHeads[kFontOrderBuckets];
+FontRenderCommand* gFontOrderTails[kFontOrderBuckets];
+
+// The scale of a layer at the font's size.
+double LayerFactor(const FontLayer& layer, int pointSize, double scale) {
+    return layer.mPointSize != 0 ? pointSize * scale / layer.mPointSize : scale;
+}
+
+int Scaled(double value, double factor) { return int(value * factor); }
+
+bool DisplayReady() {
+    D3DInterface* display = gDisplayHost ? gDisplayHost->GetDisplay() : nullptr;
+    return display && display->mInitialized;
+}
+
+int Channel(int text, int mult, int add) { return std::min(255, text * mult / 255 + add); }
+
+} // namespace
+
+ImageFont::ImageFont(AppBase* app, const std::string& path) {
+    mFontData = new FontData();
+    mFontData->AddRef();
+    mFontData->Load(app, path);
+    mPointSize = mFontData->mDefaultPointSize;
+    std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+    BuildActiveLayers();
+    mLayersValid = true;
+}
+
+ImageFont::ImageFont(const ImageFont& other)
+    : Font(other), mFontData(other.mFontData), mPointSize(other.mPointSize), mTags(other.mTags),
+      mLayersValid(other.mLayersValid), mScale(other.mScale) {
+    mFontData->AddRef();
+    std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+    mStripsPending = other.mStripsPending;
+    if (mLayersValid)
+        for (const auto& layer : other.mActiveLayers) mActiveLayers.push_back(std::make_unique<ActiveFontLayer>(*layer));
+}
+
+ImageFont::~ImageFont() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+        mActiveLayers.clear();
+    }
+    mFontData->Release();
+}
+
+int ImageFont::MappedCode(char c) const {
+    int code = FontData::GlyphCode(c);
+    if (code < 0x100) code = FontData::GlyphCode(char(mFontData->mCharMap[size_t(code)]));
+    return code;
+}
+
+void ImageFont::BuildActiveLayers() {
+    if (!mFontData->mLoaded) return;
+    mActiveLayers.clear();
+    mStripsPending = false;
+    mAscent = mAscentPadding = mHeight = mLineSpacingOffset = 0;
+    bool first = true;
+    for (const auto& owned : mFontData->mLayerList) {
+        FontLayer& layer = *owned;
+        if (mPointSize < layer.mMinPointSize) continue;
+        if (layer.mMaxPointSize != -1 && mPointSize > layer.mMaxPointSize) continue;
+        auto has = [&](const std::string& tag) { return std::find(mTags.begin(), mTags.end(), tag) != mTags.end(); };
+        if (!std::all_of(layer.mRequiredTags.begin(), layer.mRequiredTags.end(), has)) continue;
+        if (std::any_of(mTags.begin(), mTags.end(), [&](const std::string& tag) {
+                return std::find(layer.mExcludedTags.begin(), layer.mExcludedTags.end(), tag) !=
+                       layer.mExcludedTags.end();
+            }))
+            continue;
+        auto active = std::make_unique<ActiveFontLayer>();
+        active->mBaseLayer = &layer;
+        double n = mScale, d = 1;
+        if (layer.mPointSize != 0) {
+            n = mPointSize * mScale;
+            d = layer.mPointSize;
+        }
+        double f = n / d;
+        if (mScale == 1.0 && (layer.mPointSize == 0 || layer.mPointSize == mPointSize)) {
+            active->mImage = layer.mImage;
+            for (size_t p = 0; p < 256; ++p) {
+                if (!layer.mGlyphPages[p]) continue;
+                auto page = std::make_unique<GlyphRectPage>();
+                for (size_t e = 0; e < 256; ++e) (*page)[e] = layer.mGlyphPages[p]->mChars[e].mImageRect;
+                active->mRectPages[p] = std::move(page);
+            }
+        } else {
+            int stripX = 0, stripHeight = 0;
+            for (size_t p = 0; p < 256; ++p) {
+                if (!layer.mGlyphPages[p]) continue;
+                auto page = std::make_unique<GlyphRectPage>();
+                for (size_t e = 0; e < 256; ++e) {
+                    const Rect& r = layer.mGlyphPages[p]->mChars[e].mImageRect;
+                    int w = Scaled(r.mWidth, f), h = Scaled(r.mHeight, f);
+                    (*page)[e] = Rect(stripX, 0, w, h);
+                    stripX += w;
+                    stripHeight = std::max(stripHeight, h);
+                }
+                active->mRectPages[p] = std::move(page);
+            }
+            auto* strip = new Image();
+            strip->Create(stripX, stripHeight);
+            active->mImage = strip;
+            active->mOwnsImage = true;
+            if (layer.mImage && strip->mWidth > 0) {
+                if (!DisplayReady()) mStripsPending = true;
+                Graphics g(strip);
+                for (size_t p = 0; p < 256; ++p) {
+                    if (!active->mRectPages[p]) continue;
+                    for (size_t e = 0; e < 256; ++e) {
+                        const Rect& to = (*active->mRectPages[p])[e];
+                        if (to.mWidth <= 0 || to.mHeight <= 0) continue;
+                        g.DrawImageStretched(layer.mImage, to, layer.mGlyphPages[p]->mChars[e].mImageRect);
+                    }
+                }
+            }
+        }
+        mAscent = std::max(mAscent, Scaled(layer.mAscent, f));
+        mHeight = std::max(mHeight, Scaled(layer.mHeight, f));
+        int padding = Scaled(layer.mAscentPadding, f), spacing = Scaled(layer.mLineSpacingOffset, f);
+        mAscentPadding = first ? padding : std::min(mAscentPadding, padding);
+        mLineSpacingOffset = first ? spacing : std::max(mLineSpacingOffset, spacing);
+        first = false;
+        mActiveLayers.push_back(std::move(active));
+    }
+}
+
+void ImageFont::Prepare() {
+    std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+    if (mLayersValid && !(mStripsPending && DisplayReady())) return;
+    BuildActiveLayers();
+    mLayersValid = true;
+}
+
+void ImageFont::SetPointSize(int size) {
+    std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+    mPointSize = size;
+    mLayersValid = false;
+}
+
+void ImageFont::SetScale(double scale) {
+    std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+    mScale = scale;
+    mLayersValid = false;
+}
+
+int ImageFont::GetDefaultPointSize() { return mFontData->mDefaultPointSize; }
+
+bool ImageFont::HasTag(const std::string& tag) {
+    return std::find(mTags.begin(), mTags.end(), plat::StringToUpper(tag)) != mTags.end();
+}
+
+bool ImageFont::AddTag(const std::string& tag) {
+    if (HasTag(tag)) return false;
+    std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+    mTags.push_back(plat::StringToUpper(tag));
+    mLayersValid = false;
+    return true;
+}
+
+bool ImageFont::RemoveTag(const std::string& tag) {
+    auto it = std::find(mTags.begin(), mTags.end(), plat::StringToUpper(tag));
+    if (it == mTags.end()) return false;
+    std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+    mTags.erase(it);
+    mLayersValid = false;
+    return true;
+}
+
+std::string ImageFont::GetDefine(const std::string& name) {
+    const plat::DataElement* value = mFontData->FindDefine(plat::StringToUpper(name));
+    return value ? plat::DescParser::ElementToText(value) : std::string();
+}
+
+int ImageFont::CharWidthKerned(char c, char prev) {
+    std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+    Prepare();
+    int code = MappedCode(c), previous = prev ? MappedCode(prev) : 0;
+    int widest = 0;
+    for (const auto& active : mActiveLayers) {
+        const FontLayer& layer = *active->mBaseLayer;
+        double f = LayerFactor(layer, mPointSize, mScale);
+        const CharData* glyph = layer.FindChar(code);
+        if (!glyph) continue;
+        int width = Scaled(glyph->mWidth, f);
+        const CharData* before = previous ? layer.FindChar(previous) : nullptr;
+        if (before) width += Scaled(before->GetKerning(code) + layer.mSpacing, f);
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+int ImageFont::StringWidth(const std::string& text) {
+    std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+    int width = 0;
+    char prev = 0;
+    for (char c : text) {
+        width += CharWidthKerned(c, prev);
+        prev = c;
+    }
+    return width;
+}
+
+void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text, const Color& color, const FRect&,
+                             std::vector<Rect>* drawnRects, int* outWidth) {
+    std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+    for (int b = 0; b < kFontOrderBuckets; ++b) gFontOrderHeads[b] = gFontOrderTails[b] = nullptr;
+    if (drawnRects) drawnRects->clear();
+    if (!mFontData->mLoaded) {
+        if (outWidth) *outWidth = 0;
+        return;
+    }
+    Prepare();
+    bool colorize = g->GetColorizeImages();
+    g->SetColorizeImages(true);
+
+    Color textColor = color * mColor;
+    std::vector<Color> layerColors;
+    layerColors.reserve(mActiveLayers.size());
+    for (const auto& active : mActiveLayers) {
+        const Color& m = active->mBaseLayer->mColorMult;
+        const Color& a = active->mBaseLayer->mColorAdd;
+        layerColors.emplace_back(Channel(textColor.mRed, m.mRed, a.mRed), Channel(textColor.mGreen, m.mGreen, a.mGreen),
+                                 Channel(textColor.mBlue, m.mBlue, a.mBlue),
+                                 Channel(textColor.mAlpha, m.mAlpha, a.mAlpha));
+    }
+
+    int pen = x, used = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        int code = MappedCode(text[i]);
+        int next = i + 1 < text.size() ? MappedCode(text[i + 1]) : 0;
+        int end = pen;
+        for (size_t k = 0; k < mActiveLayers.size(); ++k) {
+            const ActiveFontLayer& active = *mActiveLayers[k];
+            const FontLayer& layer = *active.mBaseLayer;
+            double f = LayerFactor(layer, mPointSize, mScale);
+            const CharData* glyph = layer.FindChar(code);
+            if (!glyph) continue;
+            int drawX = pen + Scaled(layer.mOffset.mX + glyph->mOffset.mX, f);
+            int drawY = y - Scaled(layer.mAscent - layer.mOffset.mY - glyph->mOffset.mY, f);
+            int advance = Scaled(glyph->mWidth, f);
+            int kerning = next ? Scaled(glyph->GetKerning(next) + layer.mSpacing, f) : 0;
+            int bucket = std::clamp(layer.mBaseOrder + glyph->mOrder + 2, 0, kFontOrderBuckets - 1);
+            if (used == kFontRenderCommandCount) break;
+            FontRenderCommand& cmd = gFontRenderCommands[used++];
+            cmd.mImage = active.mImage;
+            cmd.mX = drawX;
+            cmd.mY = drawY;
+            cmd.mSrcRect = *active.FindRect(code);
+            cmd.mDrawMode = layer.mDrawMode;
+            cmd.mColor = layerColors[k];
+            cmd.mNext = nullptr;
+            if (gFontOrderTails[bucket]) gFontOrderTails[bucket]->mNext = &cmd;
+            else gFontOrderHeads[bucket] = &cmd;
+            gFontOrderTails[bucket] = &cmd;
+            if (drawnRects) drawnRects->emplace_back(drawX, drawY, cmd.mSrcRect.mWidth, cmd.mSrcRect.mHeight);
+            // Each layer has its own pen, starting at the character's pen.
+            end = std::max(end, pen + advance + kerning);
+        }
+        pen = end;
+        // A full pool: later characters are neither drawn nor advanced.
+        if (used == kFontRenderCommandCount) break;
+    }
+    if (outWidth) *outWidth = pen - x;
+
+    Color savedColor = g->GetColor();
+    int savedMode = g->GetDrawMode();
+    for (int b = 0; b < kFontOrderBuckets; ++b) {
+        for (FontRenderCommand* cmd = gFontOrderHeads[b]; cmd; cmd = cmd->mNext) {
+            g->SetDrawMode(cmd->mDrawMode == -1 ? savedMode : cmd->mDrawMode);
+            g->SetColor(cmd->mColor);
+            g->DrawImage(cmd->mImage, cmd->mX, cmd->mY, cmd->mSrcRect);
+        }
+    }
+    g->SetDrawMode(savedMode);
+    g->SetColor(savedColor);
+    g->SetColorizeImages(colorize);
+}

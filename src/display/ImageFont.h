@@ -1,0 +1,78 @@
+#pragma once
+// The bitmap font: the layers of a shared descriptor that apply to its
+// point size, scale and tags, measured with per-layer widths, kerning and
+// spacing, and drawn glyph by glyph in five order buckets.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "display/ActiveFontLayer.h"
+#include "display/Font.h"
+#include "display/Rect.h"
+
+class AppBase;
+class FontData;
+class Image;
+
+// One queued glyph draw.
+struct FontRenderCommand {
+    Image* mImage = nullptr;
+    int mX = 0, mY = 0;
+    Rect mSrcRect;
+    int mDrawMode = -1;  // -1: the drawing context's mode
+    Color mColor;
+    FontRenderCommand* mNext = nullptr;
+};
+
+constexpr int kFontRenderCommandCount = 4096;
+constexpr int kFontOrderBuckets = 5;
+
+// Guards the command pool and the buckets, and the rebuilding of layers.
+extern std::recursive_mutex gFontDrawLock;
+
+class ImageFont : public Font {
+public:
+    // Reads the descriptor at the game path (errors go to app's error box).
+    ImageFont(AppBase* app, const std::string& path);
+    ImageFont(const ImageFont& other);
+    ImageFont& operator=(const ImageFont&) = delete;
+    ~ImageFont() override;
+
+    int StringWidth(const std::string& text) override;
+    int CharWidth(char c) override { return CharWidthKerned(c, 0); }
+    int CharWidthKerned(char c, char prev) override;
+    void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,
+                    const FRect& clip) override {
+        RenderString(g, x, y, text, color, clip, nullptr, nullptr);
+    }
+    Font* Duplicate() override { return new ImageFont(*this); }
+
+    virtual void BuildActiveLayers();
+    // drawnRects (may be null) gets every queued glyph's rectangle, outWidth
+    // (may be null) the advance. The drawing context clips.
+    virtual void RenderString(Graphics* g, int x, int y, const std::string& text, const Color& color,
+                              const FRect& clip, std::vector<Rect>* drawnRects, int* outWidth);
+    virtual void SetPointSize(int size);
+    virtual int GetPointSize() { return mPointSize; }
+    virtual void SetScale(double scale);
+    virtual int GetDefaultPointSize();
+    virtual bool AddTag(const std::string& tag);
+    virtual bool RemoveTag(const std::string& tag);
+    virtual bool HasTag(const std::string& tag);
+    virtual std::string GetDefine(const std::string& name);
+    virtual void Prepare();
+
+    FontData* mFontData = nullptr;  // shared, counted
+    int mPointSize = 0;
+    std::vector<std::string> mTags;
+    bool mLayersValid = false;
+    std::vector<std::unique_ptr<ActiveFontLayer>> mActiveLayers;
+    double mScale = 1.0;
+
+private:
+    // Glyph code of a text byte through the character map.
+    int MappedCode(char c) const;
+    // A scaled strip could not be drawn yet (no display): drawn on a later Prepare.
+    bool mStripsPending = false;
+};

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DisplayFixture.h"
+#include "RecordingImage.h"
+#include "SheetLoader.h"
+#include "display/FontData.h"
+#include "display/FontLayer.h"
+#include "display/ImageFont.h"
+#include "platform/FileSystem.h"
+#include "platform/ImageFile.h"
+
+void FreeTestAssets();
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu;
+
+// A 32 x 8 sheet: 'A' red (0, 0, 4, 6), 'V' green (4, 0, 4, 6), 'E' blue
+// (8, 0, 4, 6), the rest transparent.
+const char* const kSheetFont =
+    "SetDefaultPointSize 10;\n"
+    "CreateLayer Main;\n"
+    "LayerSetImage Main 'sheet.png';\n"
+    "LayerSetPointSize Main 10;\n"
+    "LayerSetImageMap Main ('A', 'V', 'E', '\xE9') ((0, 0, 4, 6), (4, 0, 4, 6), (8, 0, 4, 6), (8, 0, 4, 6));\n"
+    "LayerSetCharWidths Main ('A', 'V', 'E', '\xE9') (5, 6, 7, 8);\n"
+    "LayerSetAscent Main 6;\n"
+    "LayerSetSpacing Main 1;\n"
+    "LayerSetKerningPairs Main ('AV') (-3);\n";
+
+class ImageFontTest : public DisplayTest {
+protected:
+    SheetLoader loader;
+    fs::path root;
+
+    void SetUp() override {
+        DisplayTest::SetUp();
+        ASSERT_EQ(Init(), RESULT_OK);
+        char pattern[] = "/tmp/tess-imagefont.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        fs::create_directories(root / "fonts" / "other");
+        WriteSheet(root / "fonts" / "sheet.png", {kRed, kGreen, kBlue});
+        WriteSheet(root / "fonts" / "other" / "sheet.png", {kBlue, kBlue, kBlue});
+        plat::SetGameFolder(root.string());
+        SetAssetLoader(&loader);
+    }
+    void TearDown() override {
+        FreeTestAssets();
+        SetAssetLoader(nullptr);
+        plat::SetGameFolder("");
+        fs::remove_all(root);
+        DisplayTest::TearDown();
+    }
+    static void WriteSheet(const fs::path& path, std::vector<uint32_t> cells) {
+        plat::ImageData image;
+        image.width = 32;
+        image.height = 8;
+        image.pixels.assign(32 * 8, 0);
+        for (size_t c = 0; c < cells.size(); ++c)
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 4; ++x) image.pixels[size_t(y) * 32 + c * 4 + x] = cells[c];
+        ASSERT_TRUE(plat::WritePNG(path.string(), image));
+    }
+    std::unique_ptr<ImageFont> Make(const std::string& text, const char* name = "test.txt") {
+        std::ofstream(root / "fonts" / name, std::ios::binary) << text;
+        return std::make_unique<ImageFont>(nullptr, std::string("fonts/") + name);
+    }
+    // Destination positions of the glyph draws, in drawing order.
+    static std::vector<std::pair<int, int>> Draws(ImageFont& font, const std::string& text, int* width = nullptr,
+                                                  std::vector<Color>* colors = nullptr) {
+        RecordingImage dest(200, 50);
+        Graphics g(&dest);
+        g.SetColor(gColorWhite);
+        font.RenderString(&g, 10, 20, text, gColorWhite, g.mClipRect, nullptr, width);
+        std::vector<std::pair<int, int>> out;
+        for (const auto& c : dest.calls) {
+            out.emplace_back(int(c.dest.mX), int(c.dest.mY));
+            if (colors) colors->push_back(c.color);
+        }
+        return out;
+    }
+};
+
+TEST_F(ImageFontTest, MeasuresWithKerningAndSpacing) {
+    auto font = Make(kSheetFont);
+    ASSERT_TRUE(font->mFontData->mLoaded);
+    EXPECT_EQ(font->GetAscent(), 6);
+    EXPECT_EQ(font->GetHeight(), 6);
+    EXPECT_EQ(font->StringWidth("A"), font->CharWidth('A'));
+    EXPECT_EQ(font->CharWidth('A'), 5);
+    EXPECT_EQ(font->StringWidth("AV"), 5 + 6 + (-3 + 1));
+    EXPECT_EQ(font->StringWidth("VA"), 6 + 5 + 1);
+    EXPECT_EQ(font->StringWidth("AxA"), 5 + 1 + 6);  // 'x' is on page 0: spacing, no width
+    int width = 0;
+    auto draws = Draws(*font, "AVE", &width);
+    std::vector<std::pair<int, int>> want = {{10, 14}, {13, 14}, {20, 14}};
+    EXPECT_EQ(draws, want);
+    EXPECT_EQ(width, 5 - 2 + 6 + 1 + 7);
+    EXPECT_TRUE(Draws(*font, "", &width).empty());
+    EXPECT_EQ(width, 0);
+}
+
+TEST_F(ImageFontTest, DrawsGlyphPixels) {
+    auto font = Make(kSheetFont);
+    Image dest;
+    dest.Create(24, 10);
+    Graphics g(&dest);
+    g.SetFont(font.get());
+    g.SetColor(Color(255, 255, 255, 255));
+    g.DrawString("AE", 1, 7);  // glyph tops at y 1
+    auto px = Read(dest);
+    EXPECT_EQ(px[1 * 24 + 1], kRed);
+    EXPECT_EQ(px[6 * 24 + 4], kRed);
+    EXPECT_EQ(px[7 * 24 + 4], 0u);
+    EXPECT_EQ(px[1 * 24 + 5], 0u);  // 'A' is 4 wide, the pen moves 5 + 1
+    EXPECT_EQ(px[1 * 24 + 7], kBlue);
+    // A text colour multiplies the glyphs; colorizing is restored afterwards.
+    g.SetColor(Color(255, 255, 255, 128));
+    g.DrawString("A", 12, 7);
+    EXPECT_EQ(Read(dest)[1 * 24 + 12] >> 24, 128u);
+    EXPECT_FALSE(g.GetColorizeImages());
+    EXPECT_EQ(g.GetColor(), Color(255, 255, 255, 128));
+}
+
+TEST_F(ImageFontTest, OrderBucketsAndLayerColours) {
+    auto font = Make(std::string(kSheetFont) +
+                     "CreateLayerFrom Shadow Main; LayerSetBaseOrder Shadow -7; LayerSetOffset Shadow (1, 1);\n"
+                     "LayerSetColorMult Shadow (1, 1, 1, 0.5);\n"
+                     "CreateLayerFrom Top Main; LayerSetBaseOrder Top 5; LayerSetOffset Top (0, -1);\n"
+                     "LayerSetColorAdd Top (0, 0, 0.5, 0.5);\n"
+                     "LayerSetCharOrders Main ('V') (2);\n");
+    ASSERT_TRUE(font->mFontData->mLoaded);
+    std::vector<Color> colors;
+    auto draws = Draws(*font, "AV", nullptr, &colors);
+    // Shadow (order -7) first, then Main 'A' (0), then the top layer (5)
+    // and Main 'V' (2) in the last bucket, character by character.
+    std::vector<std::pair<int, int>> want = {{11, 15}, {14, 15}, {10, 14}, {10, 13}, {13, 14}, {13, 13}};
+    EXPECT_EQ(draws, want);
+    ASSERT_EQ(colors.size(), 6u);
+    EXPECT_EQ(colors[0], Color(255, 255, 255, 127));
+    EXPECT_EQ(colors[4], Color(255, 255, 255, 255));  // 255 + 127 stops at 255
+    auto half = Make(std::string(kSheetFont) + "LayerSetColorMult Main (1, 0.5, 1, 1);\n"
+                                               "LayerSetColorAdd Main (0, 0, 0, 0);\n",
+                     "half.txt");
+    RecordingImage dest(50, 50);
+    Graphics g(&dest);
+    half->RenderString(&g, 0, 10, "A", Color(100, 100, 100, 200), g.mClipRect, nullptr, nullptr);
+    ASSERT_EQ(dest.calls.size(), 1u);
+    EXPECT_EQ(dest.calls[0].color, Color(100, 100 * 127 / 255, 100, 200));
+}
+
+TEST_F(ImageFontTest, ScaledLayersUseAHalfSizeStrip) {
+    auto font = Make(std::string(kSheetFont) + "LayerSetPointSize Main 20;\n");
+    EXPECT_EQ(font->GetHeight(), 3);  // default size 10 on a layer made for 20
+    font->SetPointSize(20);
+    EXPECT_EQ(font->GetHeight(), 3);  // unchanged until something measures
+    EXPECT_EQ(font->CharWidth('V'), 6);
+    EXPECT_EQ(font->GetHeight(), 6);
+    font->SetPointSize(10);
+    EXPECT_EQ(font->StringWidth("AV"), 2 + 3 + int((-3 + 1) * 0.5));
+    std::vector<Rect> rects;
+    RecordingImage dest(50, 50);
+    Graphics g(&dest);
+    font->RenderString(&g, 0, 10, "AV", gColorWhite, g.mClipRect, &rects, nullptr);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0], Rect(0, 7, 2, 3));
+    EXPECT_EQ(rects[1], Rect(1, 7, 2, 3));  // advance 2, kerning and spacing -1
+    const ActiveFontLayer& active = *font->mActiveLayers[0];
+    ASSERT_TRUE(active.mOwnsImage);
+    // The strip holds the glyphs at half size: 'A' red at its place in it.
+    const Rect& a = *active.FindRect('A');
+    EXPECT_EQ(a.mWidth, 2);
+    EXPECT_EQ(active.mImage->GetBits()[a.mX], kRed);
+    // A copy owns a copy of the strip.
+    std::unique_ptr<Font> copy(font->Duplicate());
+    auto& copied = *static_cast<ImageFont*>(copy.get())->mActiveLayers[0];
+    EXPECT_NE(copied.mImage, active.mImage);
+    EXPECT_EQ(copied.mImage->GetBits()[a.mX], kRed);
+}
+
+TEST_F(ImageFontTest, TagsSelectLayers) {
+    auto font = Make(std::string(kSheetFont) +
+                     "CreateLayerFrom Wide Main; LayerRequireTags Wide ('wide'); LayerSetCharWidths Wide ('A') (9);\n"
+                     "LayerExcludeTags Main ('wide');\n");
+    EXPECT_EQ(font->CharWidth('A'), 5);
+    EXPECT_TRUE(font->AddTag("Wide"));
+    EXPECT_FALSE(font->AddTag("wide"));
+    EXPECT_TRUE(font->HasTag("WIDE"));
+    EXPECT_EQ(font->CharWidth('A'), 9);
+    EXPECT_TRUE(font->RemoveTag("wide"));
+    EXPECT_FALSE(font->RemoveTag("wide"));
+    EXPECT_EQ(font->CharWidth('A'), 5);
+    EXPECT_EQ(font->GetDefaultPointSize(), 10);
+    auto defined = Make(std::string(kSheetFont) + "Define Pair (1, 2); Define One 7;\n", "d.txt");
+    EXPECT_EQ(defined->GetDefine("pair"), "(1, 2)");
+    EXPECT_EQ(defined->GetDefine("ONE"), "7");
+    EXPECT_EQ(defined->GetDefine("none"), "");
+}
+
+TEST_F(ImageFontTest, CharacterMapAndHighBytes) {
+    auto font = Make(std::string(kSheetFont) + "SetCharMap ('a', '\xE9') ('\xE9', 'A');\n");
+    EXPECT_EQ(font->CharWidth('\xE9'), 8);  // page 255; its own map entry does nothing
+    EXPECT_EQ(font->CharWidth('a'), 8);     // 'a' drawn as byte 0xE9
+    EXPECT_EQ(font->CharWidth('E'), 7);
+}
+
+TEST_F(ImageFontTest, PoolLimitAndFailedDescriptors) {
+    auto font = Make(kSheetFont);
+    int width = 0;
+    std::vector<Rect> rects;
+    Graphics measure;
+    font->RenderString(&measure, 0, 10, std::string(4097, 'E'), gColorWhite, measure.mClipRect, &rects, &width);
+    EXPECT_EQ(rects.size(), size_t(kFontRenderCommandCount));
+    EXPECT_EQ(width, 4096 * 8);  // the last queued glyph still kerns against the next
+    auto broken = Make(std::string(kSheetFont) + "LayerSetAscent Main;\n", "broken.txt");
+    EXPECT_FALSE(broken->mFontData->mLoaded);
+    EXPECT_EQ(broken->GetHeight(), 0);
+    EXPECT_EQ(broken->GetAscent(), 0);
+    EXPECT_EQ(broken->StringWidth("AVE"), 0);
+    EXPECT_TRUE(Draws(*broken, "AVE", &width).empty());
+    EXPECT_EQ(width, 0);
+    ASSERT_FALSE(broken->mFontData->mErrors.empty());
+    EXPECT_EQ(broken->mFontData->mErrors[0].rfind("Font Descriptor Error in fonts/broken.txt\r\n"
+                                                  "Invalid Number of Parameters on Line ",
+                                                  0),
+              0u);
+}
+
+TEST_F(ImageFontTest, SheetsAreSharedByResolvedPath) {
+    auto one = Make(kSheetFont, "one.txt");
+    auto two = Make(kSheetFont, "two.txt");
+    auto other = Make(kSheetFont, "other/three.txt");
+    Image* a = one->mFontData->mLayerList.front()->mImage;
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(two->mFontData->mLayerList.front()->mImage, a);
+    Image* b = other->mFontData->mLayerList.front()->mImage;
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, a);  // the same file name in another folder
+    EXPECT_EQ(b->GetBits()[0], kBlue);
+    EXPECT_TRUE(a->mTextureFlags & TextureFlagUse64x64);
+    EXPECT_EQ(loader.loads, 2);
+}
+
+} // namespace
