@@ -1,0 +1,31 @@
+#include "widgets/NoticeMenu.h"
+
+#include "data/NameTables.h"
+#include "display/Font.h"
+#include "display/Graphics.h"
+#include "widgets/ButtonWidget.h"
+#include "widgets/ConfirmMenu.h"
+
+NoticeMenu::NoticeMenu(const std::string& prefix, Menu* parent)
+    : DialogMenu(LookupTitleString(prefix), parent), mText(LookupTextString(prefix)) {
+    mButton = AddStandardButton(mWidth / 2, gInts.Get("notice_button_y"), "notice_button");
+    mTextY = DialogTextTop(mWidth, mText, mButton ? mButton->mY : gInts.Get("notice_button_y"));
+}
+
+NoticeMenu::~NoticeMenu() = default;
+
+void NoticeMenu::Draw(Graphics* g) {
+    DialogMenu::Draw(g);
+    Font* font = gFonts.Get("medium_light");
+    if (!font) return;
+    g->SetFont(font);
+    g->SetColor(Color(255, 255, 255, 255));
+    int x = gInts.Get("dialog_text_x");
+    g->WriteWordWrapped(Rect(x, mTextY, mWidth - 2 * x, mHeight), mText, font->GetLineSpacing(),
+                        gInts.Get("justification"));
+}
+
+void NoticeMenu::ButtonDepress(int id) {
+    DialogMenu::ButtonDepress(id);
+    if (mButton && id == mButton->mId) CloseWithFade();
+}
