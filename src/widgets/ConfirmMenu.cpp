@@ -30,14 +30,18 @@ ConfirmMenu::ConfirmMenu(const std::string& title, const std::string& text, cons
 
 ConfirmMenu::~ConfirmMenu() = default;
 
-void ConfirmMenu::Draw(Graphics* g) {
-    DialogMenu::Draw(g);
+void DrawDialogText(Graphics* g, int width, int height, const std::string& text, int textY, int justification) {
     Font* font = gFonts.Get("medium_light");
     if (!font) return;
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, 255));
     int x = gInts.Get("dialog_text_x");
-    g->WriteWordWrapped(Rect(x, mTextY, mWidth - 2 * x, mHeight), mText, font->GetLineSpacing(), 0);
+    g->WriteWordWrapped(Rect(x, textY, width - 2 * x, height), text, font->GetLineSpacing(), justification);
+}
+
+void ConfirmMenu::Draw(Graphics* g) {
+    DialogMenu::Draw(g);
+    DrawDialogText(g, mWidth, mHeight, mText, mTextY, 0);
 }
 
 void ConfirmMenu::ButtonDepress(int id) {

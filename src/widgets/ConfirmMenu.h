@@ -30,3 +30,5 @@ std::string LookupTitleString(const std::string& prefix);
 std::string LookupTextString(const std::string& prefix);
 // The top of a text block centred between the title line and the buttons.
 int DialogTextTop(int width, const std::string& text, int buttonY);
+// The dialog text, word-wrapped in white between the side margins.
+void DrawDialogText(Graphics* g, int width, int height, const std::string& text, int textY, int justification);

@@ -1,8 +1,6 @@
 #include "widgets/NoticeMenu.h"
 
 #include "data/NameTables.h"
-#include "display/Font.h"
-#include "display/Graphics.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/ConfirmMenu.h"
 
@@ -16,13 +14,7 @@ NoticeMenu::~NoticeMenu() = default;
 
 void NoticeMenu::Draw(Graphics* g) {
     DialogMenu::Draw(g);
-    Font* font = gFonts.Get("medium_light");
-    if (!font) return;
-    g->SetFont(font);
-    g->SetColor(Color(255, 255, 255, 255));
-    int x = gInts.Get("dialog_text_x");
-    g->WriteWordWrapped(Rect(x, mTextY, mWidth - 2 * x, mHeight), mText, font->GetLineSpacing(),
-                        gInts.Get("justification"));
+    DrawDialogText(g, mWidth, mHeight, mText, mTextY, gInts.Get("justification"));
 }
 
 void NoticeMenu::ButtonDepress(int id) {
