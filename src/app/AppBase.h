@@ -12,10 +12,12 @@
 #include "display/Rect.h"
 #include "platform/Message.h"
 #include "platform/MessageQueue.h"
+#include "widgets/WidgetApp.h"
 
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,8 +26,10 @@
 
 class AppDisplay;
 class AppWidgetManager;
+class DebugOverlay;
 class Image;
 class Widget;
+class WidgetManager;
 namespace plat {
 class Cursors;
 class MusicPlayer;
@@ -56,7 +60,8 @@ extern uint32_t gLastScreensaverCheckTick;
 class AppBase : public ButtonListener,
                 public DialogListener,
                 public DisplayHost,
-                public CrashReporterApp {
+                public CrashReporterApp,
+                public WidgetApp {
 public:
     // Company, product and version.
     std::string mCompanyName;
@@ -97,7 +102,9 @@ public:
     AppDisplay* mDisplay = nullptr;
     plat::MusicPlayer* mMusicInterface = nullptr;
     plat::SoundManager* mSoundManager = nullptr;
-    AppWidgetManager* mWidgetManager = nullptr;
+    WidgetManager* mWidgetManager = nullptr;
+    // The shell's calls into the widget tree (over mWidgetManager).
+    std::unique_ptr<AppWidgetManager> mWidgetPort;
     uint32_t mRandSeed = 0;
     Ratio mWindowAspect{4, 3};
     // The application's own set of live images.
@@ -149,6 +156,7 @@ public:
     int mVSyncTestUpdates = 0;
     bool mShowOverlay = false;
     int mOverlayMode = 0;
+    std::unique_ptr<DebugOverlay> mOverlay;
     int mScreenBltTime = 0;
 
     // Loading.
@@ -218,7 +226,7 @@ public:
     virtual void ShowErrorBoxW(const std::wstring& text);
     virtual void ShowErrorBoxA(const std::string& text);
     virtual void LogScreensaverError(const std::string& text);
-    virtual void DeferDelete(Widget* widget);
+    void DeferDelete(Widget* widget) override;
     virtual void Shutdown();
     virtual void ReadCommandLine();
     virtual void ParseCommandLine(const std::string& text);
@@ -232,7 +240,7 @@ public:
     virtual bool ChangeDirHook(const std::string& /*folder*/) { return false; }
     // Volumes and sounds.
     virtual void PlaySoundEx(int id, int pan);
-    virtual void PlaySound(int id);
+    void PlaySound(int id) override;
     virtual double GetMasterVolume();
     virtual double GetMusicVolume();
     virtual double GetSfxVolume();
@@ -259,6 +267,26 @@ public:
     virtual bool StepApp(bool& updated);
     virtual bool UpdateUntilDone();
     virtual bool IsMainWindowEnabled();
+
+    // The open dialogs by id and in order of registration.
+    std::map<int, Widget*> mDialogMap;
+    std::list<Widget*> mDialogList;
+    virtual Widget* GetDialog(int id);
+    virtual int GetDialogCount();
+    // Forgets the dialog; false when no dialog has the id.
+    virtual bool KillDialogByIdEx(int id, bool removeFromWidgets, bool deleteDialog);
+
+    // WidgetApp.
+    void KillDialogById(int id) override;
+    void CopyToClipboard(const std::string& text) override;
+    std::string GetClipboardText() override;
+    bool AllowHighChars() const override { return mAllowHighChars; }
+    bool StepApp() override {
+        bool updated = false;
+        return StepApp(updated);
+    }
+    DialogListener* GetDialogListener() override { return this; }
+    Font* CreateSysFont(const std::string& face, int pointSize, bool bold) override;
 
     // DialogListener: the first two dialog buttons become application buttons.
     void DialogButtonPress(int dialogId, int buttonId) override;
@@ -299,8 +327,8 @@ public:
 
     // Cursors.
     void SetCursorImage(int kind, Image* image);
-    void SetCursorType(int kind);
-    int GetCursorType() const { return mCursorType; }
+    void SetCursorType(int kind) override;
+    int GetCursorType() const override { return mCursorType; }
     void ShowHiddenCursor();
     void SetCustomCursorsEnabled(bool enabled);
 

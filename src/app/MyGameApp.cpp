@@ -1,13 +1,14 @@
 #include "app/MyGameApp.h"
 
-#include "app/AppWidgetManager.h"
+#include "widgets/WidgetManager.h"
 #include "data/ProfileManager.h"
 
 MyGameApp::MyGameApp() : GameApp("Tessaline", "v1.1", 800, 600) {
-    if (mWidgetManager) mWidgetManager->SetSwallowRightClicks(true);
+    mWidgetManager->mSwallowRightClicks = true;
 }
 
 MyGameApp::~MyGameApp() {
+    mWidgetManager->RemoveAllWidgets(false, false);
     // Saves only profiles that were read cleanly.
     SaveProfiles();
     ClearProfiles();
