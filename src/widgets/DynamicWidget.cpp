@@ -3,6 +3,7 @@
 #include "display/D3DInterface.h"
 #include "display/Graphics.h"
 #include "display/Image.h"
+#include "widgets/Menu.h"
 #include "widgets/ModalFlags.h"
 #include "widgets/RemovalListener.h"
 
@@ -60,7 +61,7 @@ void DynamicWidget::Draw(Graphics* g) {
     if (!mImage) return;
     if (mFlashPeriod > 0) {
         if (!IsFlashShown()) return;
-        if (mOwnerMenu && mOwnerMenu->IsPaused()) return;
+        if (auto* menu = dynamic_cast<const Menu*>(mOwnerMenu); menu && !menu->mIsActiveMenu) return;
     }
     g->SetClipRect(GetDrawClipRect());
     if (mOpacity <= 0) return;

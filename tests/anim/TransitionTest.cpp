@@ -92,3 +92,18 @@ TEST_F(TransitionTest, PausedMenuHoldsItsScript) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TransitionTest, ClickWaitListensToTheWidgetManager) {
+    DefineScript("tap", {{{"tag", "click"}}, {{"tag", "define"}, {"tapped", "1"}}});
+    auto* menu = new InterpreterMenu("tap");
+    ShowMenu(menu);
+    EXPECT_TRUE(menu->mClickListening);
+    manager.MouseDown(5, 5, 1);
+    EXPECT_TRUE(menu->HasVariable("tapped"));
+    EXPECT_FALSE(menu->mClickListening);
+    manager.MouseUp(5, 5, 1);
+}
+
+} // namespace
