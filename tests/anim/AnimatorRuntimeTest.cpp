@@ -316,3 +316,23 @@ TEST_F(AnimatorRuntimeTest, SoundWords) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AnimatorRuntimeTest, RemoveWordOnTheWidgetAWaitEndedOn) {
+    LoadScripts(R"(<animation name="t"><wait-for id="x"/><remove id="x" speed="0"/><pause time="10"/>
+        <signal message="end"/></animation>)");
+    FakeWidget* x = AddWidget("x", true);
+    Start("t");
+    x->SetBusy(false);
+    Tick();
+    EXPECT_EQ(x->mCloses, 1);
+    EXPECT_EQ(mAnimator.GetWaitState(), WAIT_FRAMES);
+    Tick(9);
+    EXPECT_TRUE(Signals().empty());
+    Tick();
+    EXPECT_EQ(Signals(), std::vector<std::string>{"end"});
+    EXPECT_EQ(mAnimator.mFinished, 1);
+}
+
+} // namespace
