@@ -158,6 +158,6 @@ ButtonWidget* Menu::AddStandardButton(int x, int y, const std::string& labelKey)
 
 void ShowMenu(Menu* menu) {
     if (!menu || !gMenuHost) return;
-    Widget* shown = menu->mUseTransition ? gMenuHost->WrapInTransition(menu) : menu;
+    Menu* shown = menu->mUseTransition ? gMenuHost->WrapInTransition(menu) : menu;
     gMenuHost->AddDialog(shown ? shown : menu);
 }

@@ -2,13 +2,14 @@
 // What the menus need of the application: the list of open menus and the
 // active one, the pause state, dialogs, the standard buttons, the screen
 // transition, hidden codes, cursors and the screen picture. The game
-// application implements it and sets gMenuHost.
+// application implements it (the dialog, button, transition and code
+// operations have the application's own signatures) and sets gMenuHost.
 #include <string>
 
 class ButtonWidget;
+class Dialog;
 class Image;
 class Menu;
-class Widget;
 
 class MenuHost {
 public:
@@ -22,13 +23,13 @@ public:
     // Runs as a screensaver preview inside another window.
     virtual bool IsScreensaverPreview() const = 0;
     // Adds a dialog to the widget manager (modal dialogs become the base modal widget).
-    virtual void AddDialog(Widget* dialog) = 0;
+    virtual void AddDialog(Dialog* dialog) = 0;
     // Removes a dialog from the widget manager and deletes it between frames.
-    virtual void KillDialog(Widget* dialog) = 0;
+    virtual bool KillDialog(Dialog* dialog) = 0;
     // The game's standard text button with a localized label, centred on x.
     virtual ButtonWidget* CreateButton(int x, int y, const std::string& labelKey) = 0;
     // The widget to show for a menu with its transition flag set.
-    virtual Widget* WrapInTransition(Menu* menu) = 0;
+    virtual Menu* WrapInTransition(Menu* menu) = 0;
     virtual void HandleCheatCode(const std::string& typed) = 0;
     virtual bool GetCustomCursorsEnabled() const = 0;
     virtual void SetCustomCursorsEnabled(bool enabled) = 0;

@@ -27,20 +27,21 @@ public:
     }
     bool IsAppPaused() const override { return mPaused; }
     bool IsScreensaverPreview() const override { return false; }
-    void AddDialog(Widget* dialog) override {
+    void AddDialog(Dialog* dialog) override {
         mLog.push_back("add dialog");
         mManager->AddWidget(dialog);
     }
-    void KillDialog(Widget* dialog) override {
+    bool KillDialog(Dialog* dialog) override {
         mLog.push_back("kill dialog");
         mManager->RemoveWidget(dialog);
+        return true;
     }
     ButtonWidget* CreateButton(int x, int y, const std::string& labelKey) override {
         auto* button = new ButtonWidget(labelKey, x, y, nullptr, nullptr, nullptr, nullptr);
         button->Resize(x - 20, y, 40, 20);
         return button;
     }
-    Widget* WrapInTransition(Menu* menu) override {
+    Menu* WrapInTransition(Menu* menu) override {
         mLog.push_back("wrap");
         return mWrapper ? mWrapper(menu) : menu;
     }
@@ -74,7 +75,7 @@ public:
     bool mCustomCursors = false;
     std::vector<std::string> mCodes;
     std::vector<std::string> mLog;
-    std::function<Widget*(Menu*)> mWrapper;
+    std::function<Menu*(Menu*)> mWrapper;
 };
 
 class MenuTest : public ::testing::Test {
