@@ -5,6 +5,7 @@
 #include "app/ButtonListener.h"
 #include "app/CursorType.h"
 #include "app/DialogListener.h"
+#include "app/LoadingThread.h"
 #include "display/Rect.h"
 #include "platform/Message.h"
 #include "platform/MessageQueue.h"
@@ -192,7 +193,7 @@ public:
     // Main window and display.
     virtual void CreateMainWindow();
     virtual void ApplyCursor();
-    virtual void OnLoadingComplete() {}
+    virtual void OnLoadingComplete();
     virtual plat::MusicPlayer* CreateMusicInterface();
     virtual void AfterStartUp() {}
     virtual void BeforeShutdown() {}
@@ -221,7 +222,8 @@ public:
     virtual void AfterDisplayInit() {}
     virtual bool ChangeDirHook(const std::string& /*folder*/) { return false; }
     // Volumes and sounds.
-    virtual void PlaySoundEx(int id, int pan);
+    // A sound at a pan (-10000 left .. 10000 right).
+    virtual void PlaySoundPan(int id, int pan);
     virtual void PlaySound(int id);
     virtual double GetMasterVolume();
     virtual double GetMusicVolume();
@@ -249,6 +251,17 @@ public:
     virtual bool StepApp(bool& updated);
     virtual bool UpdateUntilDone();
     virtual bool IsMainWindowEnabled();
+
+    // The loading thread: started once by Run; the main loop yields to it
+    // and learns its end in TryUpdate.
+    virtual void StartLoadingThread();
+    void LoadingThreadEntry();
+    void WaitForLoadingThread();
+
+    // Colour conversions of the packed forms 0xFF000000 | l << 16 | s << 8 | h
+    // and 0xFFRRGGBB, each part 0..255, in integer arithmetic.
+    static uint32_t RgbToHsl(int red, int green, int blue);
+    static uint32_t HslToRgb(int hue, int saturation, int lightness);
 
     // DialogListener: the first two dialog buttons become application buttons.
     void DialogButtonPress(int dialogId, int buttonId) override;
@@ -310,6 +323,7 @@ protected:
     void HandleDeferredMessage(const plat::Message& message);
 
     std::vector<std::string> mCommandLineArgs;
+    LoadingThread mLoadingThread{mLoadingStarted, mLoadingThreadDone};
 };
 
 extern AppBase* gApp;

@@ -1,18 +1,23 @@
 #pragma once
 // The game layer of the application object: menus, pause, sound player,
 // loading steps and the factories each game fills in.
+#include "anim/ScriptAudio.h"
 #include "app/AppBase.h"
+#include "app/LoadingHost.h"
+#include "app/SoundPlayerHost.h"
 
 #include <list>
 #include <string>
 
 class Board;
 class ButtonWidget;
+class Image;
 class Menu;
 class SoundPlayer;
 class TitleScreen;
+class WidgetManager;
 
-class GameApp : public AppBase {
+class GameApp : public AppBase, public SoundPlayerHost, public LoadingHost, public ScriptAudio {
 public:
     SoundPlayer* mSoundPlayer = nullptr;
     bool mShowIntroScreens = false;
@@ -25,17 +30,61 @@ public:
     std::list<Menu*> mMenusToClose;
     bool mShowCursorNotice = false;
     Menu* mActiveMenu = nullptr;
+    // The loading count the main thread last reacted to.
+    int mSeenLoadingDone = 0;
 
     GameApp(const std::string& productName, const std::string& version, int width, int height);
     ~GameApp() override;
 
+    // Start-up of the game layer after the framework's.
+    void StartUp() override;
+    void LoadResources() override;
+    void OnLoadingComplete() override;
+    void DoOneUpdate() override;
+    // Loading thread: one step done.
+    virtual void AdvanceLoadingProgress();
+
+    // Pause by focus: a count that never drops below 0.
+    void OnLostFocus() override;
+    void OnGotFocus() override;
+    void SetPausedByFocus(bool pause);
+
+    // Every pixel recomputed in HSL space, each part clamped to 0..255.
+    void AdjustImageHsl(Image* image, int hueShift, int saturationOffset, double saturationScale,
+                        int lightnessOffset, double lightnessScale, int alphaOffset, double alphaScale);
+
+    // Sounds and music. PlaySoundEx skips an id played within the last n
+    // updates.
+    void PlaySoundEx(int id, int n) override;
+    virtual void PlaySoundByName(const std::string& name);
+    virtual void PlayMusicTrack(int id);
+    void StartSoundLoop(int id) override;
+    void StopSoundLoop(int id) override;
+    virtual void StopAllSoundLoops();
+    void PauseAllMusic() override;
+    void ResumeAllMusic() override;
+    virtual int LookupSound(const std::string& name);
+    virtual int LookupInt(const std::string& name);
+    virtual double LookupDouble(const std::string& name);
+
+    // Factories.
     virtual int GetExtraLoadingSteps() { return 0; }
-    virtual void StartGame() {}
+    virtual void StartGame();
     virtual ButtonWidget* CreateButton(int /*x*/, int /*y*/, const std::string& /*label*/) { return nullptr; }
     virtual ButtonWidget* CreateDialogButton(int /*x*/, int /*y*/, const std::string& /*label*/) { return nullptr; }
     virtual Menu* WrapInTransition(Menu* menu) { return menu; }
     virtual void HandleCheatCode(const std::string& /*text*/) {}
     virtual TitleScreen* CreateTitleScreen() = 0;
+
+    // The widget tree behind the application's widget manager; null while
+    // there is none.
+    WidgetManager* GetWidgetTree();
+
+    // SoundPlayerHost and LoadingHost.
+    plat::SoundManager* GetSoundManager() override { return mSoundManager; }
+    AssetLoader* GetAssetLoader() override;
+    void ReapplyVolumes() override;
+    std::string GetProductName() override { return mProductName; }
 };
 
 extern GameApp* gGameApp;

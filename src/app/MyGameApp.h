@@ -1,5 +1,5 @@
 #pragma once
-// This game: its name, size and version.
+// This game: its name, size and version, its loading steps and its board.
 #include "app/GameApp.h"
 
 class MyGameApp : public GameApp {
@@ -7,5 +7,8 @@ public:
     MyGameApp();
     ~MyGameApp() override;
 
+    int GetExtraLoadingSteps() override { return 4; }
+    void LoadResources() override;
+    void StartGame() override;
     TitleScreen* CreateTitleScreen() override { return nullptr; }
 };
