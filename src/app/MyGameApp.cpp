@@ -3,6 +3,8 @@
 #include "app/AppWidgetManager.h"
 #include "app/LoadingSequence.h"
 #include "app/MyBoard.h"
+#include "anim/AnimationStats.h"
+#include "data/GameStats.h"
 #include "data/ProfileManager.h"
 #include "widgets/WidgetManager.h"
 
@@ -30,4 +32,17 @@ void MyGameApp::StartGame() {
     MyBoard* board = new MyBoard();
     mBoard = board;
     tree->AddWidget(board);
+}
+
+void MyGameApp::HandleCheatCode(const std::string& text) {
+    ProfileState* profile = GetCurrentProfile();
+    if (!profile) return;
+    if (text == "plomerak" || text == "plomerib") {
+        profile->unlockMode = true;
+        if (text == "plomerak")
+            for (const std::string& garden : gPlayableGardens) profile->gardens[garden].unlocked = true;
+        SaveProfiles();
+    } else if (text == "wextanor") {
+        profile->MarkTutorialsSeen(-1, AnimationExists);
+    }
 }

@@ -10,5 +10,7 @@ public:
     int GetExtraLoadingSteps() override { return 4; }
     void LoadResources() override;
     void StartGame() override;
+    // "plomerak", "plomerib" and "wextanor", for the current player only.
+    void HandleCheatCode(const std::string& text) override;
     TitleScreen* CreateTitleScreen() override { return nullptr; }
 };

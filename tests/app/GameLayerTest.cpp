@@ -5,6 +5,9 @@
 #include "app/Board.h"
 #include "app/GameApp.h"
 #include "app/LogFile.h"
+#include "app/MyGameApp.h"
+#include "data/GameStats.h"
+#include "data/ProfileManager.h"
 #include "app/SoundPlayer.h"
 #include "data/NameTables.h"
 #include "platform/FileSystem.h"
@@ -236,4 +239,41 @@ TEST(GameLayerStartUp, ACursorImageOfTheIntroGroupIsDroppedBeforeItIsFreed) {
     }
     SetAssetLoader(nullptr);
     plat::SetGameFolder("");
+}
+
+TEST(GameLayerCheats, TypedCodesChangeTheCurrentPlayerOnly) {
+    struct Case {
+        const char* code;
+        bool player;
+        bool unlockMode, gardensUnlocked, saved, tutorialsSeen;
+    };
+    const Case cases[] = {
+        {"plomerak", true, true, true, true, false},
+        {"plomerib", true, true, false, true, false},
+        {"wextanor", true, false, false, false, true},
+        {"plomerak", false, false, false, false, false},
+        {"plomeraK", true, false, false, false, false},
+        {"xplomera", true, false, false, false, false},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SetProfilesFolder(folder.Path());
+        std::filesystem::remove(GetProfilesFilePath());
+        { ProfileManager read; } // no file: an empty set of slots, read
+        gPlayableGardens = {"cottage", "pond"};
+        gProfiles[0].name = "Ann";
+        SelectProfile(c.player ? 0 : -1);
+        MyGameApp app;
+        app.HandleCheatCode(c.code);
+        const ProfileState& state = gProfiles[0].state;
+        EXPECT_EQ(state.unlockMode, c.unlockMode) << c.code;
+        EXPECT_EQ(state.gardens.count("pond") && state.gardens.at("pond").unlocked, c.gardensUnlocked) << c.code;
+        EXPECT_EQ(std::filesystem::exists(GetProfilesFilePath()), c.saved) << c.code;
+        EXPECT_EQ(state.tutorials.count("tile-tutorial") == 1, c.tutorialsSeen) << c.code;
+        ClearProfiles();
+        gProfiles.assign(kProfileSlots, Profile());
+        SelectProfile(-1);
+    }
+    gPlayableGardens.clear();
+    SetProfilesFolder("");
 }
