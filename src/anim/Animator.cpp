@@ -7,6 +7,7 @@
 #include "data/NameTables.h"
 #include "platform/Random.h"
 #include "platform/TextFormat.h"
+#include "widgets/DynamicWidgetState.h"
 #include "widgets/AnimationListener.h"
 
 #include <charconv>
@@ -214,7 +215,7 @@ void Animator::RemoveCreatedWidgets(bool clearVariables) {
 
 bool Animator::AnyCreatedWidgetBusy() {
     for (auto& [id, widget] : mWidgetsById)
-        if (widget->IsBusy()) return true;
+        if (widget->GetDynamicState().IsBusy()) return true;
     return false;
 }
 
@@ -365,7 +366,7 @@ void Animator::Tick() {
         if (!AnyCreatedWidgetBusy()) Run(true);
         break;
     case WAIT_WIDGET:
-        if (!mWaitWidget || !mWaitWidget->IsBusy()) {
+        if (!mWaitWidget || !mWaitWidget->GetDynamicState().IsBusy()) {
             mWaitWidget = nullptr;
             Run(true);
         }
@@ -473,16 +474,163 @@ bool Animator::RunWaitWord(const std::string& tag, Flow& flow) {
     return true;
 }
 
+bool Animator::RunMotionWord(const std::string& tag, ScriptedWidget* widget) {
+    DynamicWidgetState& state = widget->GetDynamicState();
+    const int width = widget->GetScriptedWidth();
+    const int height = widget->GetScriptedHeight();
+    // Coordinates of the moves, with the alignment subtracted in any case.
+    auto alignedX = [&] {
+        double x = GetDoubleAttributeOr("x", kNotGiven);
+        const std::string& align = GetAttribute("align");
+        if (align == "right") x -= width;
+        else if (align == "center") x -= width / 2;
+        return x;
+    };
+    auto alignedY = [&] {
+        double y = GetDoubleAttributeOr("y", kNotGiven);
+        const std::string& valign = GetAttribute("valign");
+        if (valign == "bottom") y -= height;
+        else if (valign == "center") y -= height / 2;
+        return y;
+    };
+    auto direction = [&] {
+        const std::string& dir = GetAttribute("dir");
+        return dir == "back" ? -1 : dir == "both" ? 0 : 1;
+    };
+    auto axisIfGiven = [&] {
+        if (HasAttribute("x") || HasAttribute("y") || HasAttribute("z"))
+            state.SetRotationAxis(static_cast<float>(GetDoubleAttribute("x")),
+                                  static_cast<float>(GetDoubleAttribute("y")),
+                                  static_cast<float>(GetDoubleAttribute("z")));
+    };
+
+    if (tag == "move" || tag == "remove") {
+        double x = alignedX();
+        double y = alignedY();
+        state.MoveTo(x, y, GetDoubleAttribute("dx"), GetDoubleAttribute("dy"), tag == "remove",
+                     GetDoubleAttributeOr("speed", -1), GetDoubleAttribute("accel-horiz"),
+                     GetDoubleAttribute("accel-vert"), GetDoubleAttributeOr("decay-horiz", 1.0),
+                     GetDoubleAttributeOr("decay-vert", 1.0), GetBoolAttribute("queue"));
+    } else if (tag == "arc") {
+        double x = alignedX();
+        double y = alignedY();
+        state.ArcTo(static_cast<int>(x), static_cast<int>(y), GetDoubleAttribute("accel"),
+                    GetDoubleAttributeOr("speed", -1), GetDoubleAttributeOr("angle", kNotGiven));
+    } else if (tag == "stop") {
+        state.ClearQueuedMoves();
+        state.StopMotion();
+    } else if (tag == "decay") {
+        state.SetDecay(GetDoubleAttributeOr("horiz", 1.0), GetDoubleAttributeOr("vert", 1.0));
+    } else if (tag == "accelerate") {
+        state.SetAcceleration(GetDoubleAttribute("horiz"), GetDoubleAttribute("vert"));
+    } else if (tag == "set-velocity") {
+        state.mVelX = GetDoubleAttributeOr("horiz", state.mVelX);
+        state.mVelY = GetDoubleAttributeOr("vert", state.mVelY);
+    } else if (tag == "set-target") {
+        double x = HasAttribute("x")    ? GetDoubleAttribute("x")
+                   : HasAttribute("dx") ? state.GetPosX() + GetDoubleAttribute("dx")
+                                        : kNotGiven;
+        double y = HasAttribute("y")    ? GetDoubleAttribute("y")
+                   : HasAttribute("dy") ? state.GetPosY() + GetDoubleAttribute("dy")
+                                        : kNotGiven;
+        state.SetTarget(x, y);
+    } else if (tag == "rotate") {
+        axisIfGiven();
+        state.Rotate(GetDoubleAttribute("angle"), GetDoubleAttributeOr("speed", -1));
+    } else if (tag == "spin") {
+        axisIfGiven();
+        state.Spin(GetDoubleAttribute("velocity"));
+    } else if (tag == "rotation-axis") {
+        state.SetRotationAxis(static_cast<float>(GetDoubleAttribute("x")), static_cast<float>(GetDoubleAttribute("y")),
+                              static_cast<float>(GetDoubleAttribute("z")));
+    } else if (tag == "rotate-from") {
+        state.SetRotationOrigin(static_cast<float>(GetIntAttributeOr("x", kNotGivenInt)),
+                                static_cast<float>(GetIntAttributeOr("y", kNotGivenInt)),
+                                static_cast<float>(GetIntAttributeOr("z", kNotGivenInt)));
+    } else if (tag == "flip") {
+        state.Flip(GetAttribute("dir") == "vertical");
+    } else if (tag == "fade" || tag == "fade-out") {
+        state.FadeTo(GetDoubleAttribute("opacity"), GetDoubleAttributeOr("speed", -1), tag == "fade-out");
+    } else if (tag == "fade-in-out") {
+        state.FadeInOut(GetDoubleAttribute("center"), GetDoubleAttribute("amplitude"), GetDoubleAttribute("speed"));
+    } else if (tag == "saturate") {
+        state.SaturateTo(GetDoubleAttribute("saturation"), GetDoubleAttributeOr("speed", -1));
+    } else if (tag == "lighten") {
+        state.LightenTo(GetDoubleAttribute("luminance"), GetDoubleAttributeOr("speed", -1));
+    } else if (tag == "blend") {
+        const std::string& mode = GetAttribute("mode");
+        state.mBlendMode = mode == "additive" ? 1 : mode == "none" ? 4 : 0;
+    } else if (tag == "circle") {
+        state.Orbit(GetIntAttribute("x"), GetIntAttribute("y"), GetDoubleAttribute("angle"),
+                    GetDoubleAttribute("speed"));
+    } else if (tag == "flash") {
+        state.Flash(GetIntAttribute("interval"), GetIntAttribute("cycles"), GetIntAttributeOr("timer-init", -20));
+    } else if (tag == "cycle") {
+        if (HasAttribute("frame")) state.SetFrame(GetIntAttribute("frame"));
+        state.CycleFrames(GetIntAttribute("rate"), GetIntAttribute("cycles"), direction(), GetIntAttribute("min"),
+                          GetIntAttributeOr("max", -1), GetIntAttribute("timer"));
+    } else if (tag == "cycle-mask") {
+        if (HasAttribute("frame")) state.SetMaskFrame(GetIntAttribute("frame"));
+        state.CycleMaskFrames(GetIntAttribute("rate"), GetIntAttribute("cycles"), direction(), GetIntAttribute("min"),
+                              GetIntAttributeOr("max", -1));
+    } else if (tag == "set-frame") {
+        state.SetFrame(GetIntAttribute("frame"));
+    } else if (tag == "set-mask-frame") {
+        state.SetMaskFrame(GetIntAttribute("frame"));
+    } else if (tag == "bob") {
+        state.Bob(GetDoubleAttribute("height"), GetDoubleAttribute("speed"), GetBoolAttribute("rand"),
+                  GetBoolAttribute("same-pos"));
+    } else if (tag == "sway") {
+        state.Sway(GetDoubleAttribute("width"), GetDoubleAttribute("height"), GetDoubleAttribute("speed"),
+                   GetBoolAttribute("rand"), GetBoolAttribute("same-pos"));
+    } else if (tag == "scale") {
+        double factor = GetDoubleAttribute("factor");
+        state.ScaleBy(factor, factor);
+    } else if (tag == "expand") {
+        state.Expand(GetDoubleAttribute("scale"), GetDoubleAttributeOr("speed", 0.01), GetBoolAttribute("queue"));
+    } else if (tag == "scale-in-out") {
+        state.ScaleInOut(GetDoubleAttribute("center"), GetDoubleAttribute("amplitude"), GetDoubleAttribute("speed"));
+    } else if (tag == "clip") {
+        state.SetClipRect(GetIntAttributeOr("x1", kNotGivenInt), GetIntAttributeOr("y1", kNotGivenInt),
+                          GetIntAttributeOr("x2", kNotGivenInt), GetIntAttributeOr("y2", kNotGivenInt),
+                          GetAttribute("position") != "absolute");
+    } else if (tag == "shear") {
+        double halfW = width * 0.5;
+        double halfH = height * 0.5;
+        const std::string& align = GetAttribute("align");
+        const std::string& valign = GetAttribute("valign");
+        double offsetX = HasAttribute("x-offset") ? GetDoubleAttribute("x-offset") - halfW
+                         : align == "left"        ? -halfW
+                         : align == "right"       ? halfW
+                                                  : 0.0;
+        double offsetY = HasAttribute("y-offset") ? GetDoubleAttribute("y-offset") - halfH
+                         : valign == "top"        ? -halfH
+                         : valign == "bottom"     ? halfH
+                                                  : 0.0;
+        state.ShearTo(GetDoubleAttributeOr("x", kNotGiven), GetDoubleAttributeOr("y", kNotGiven), offsetX, offsetY,
+                      GetDoubleAttributeOr("speed", -1), GetDoubleAttribute("accel"),
+                      GetDoubleAttributeOr("decay", 1.0));
+    } else if (tag == "set-mask") {
+        state.mMask = HasAttribute("image") ? GetImageAttribute("image") : nullptr;
+    } else if (tag == "show" || tag == "hide") {
+        widget->SetScriptedVisible(tag == "show");
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool Animator::RunWidgetWord(const std::string& tag, ScriptedWidget* widget, Flow& flow) {
+    if (RunMotionWord(tag, widget)) return true;
     if (tag == "when-done") {
         bool hasRemove = HasAttribute("remove");
         bool remove = GetBoolAttribute("remove");
         bool hasHide = HasAttribute("hide");
         bool hide = GetBoolAttribute("hide");
-        if (hasRemove) widget->SetRemoveWhenDone(remove);
-        if (hasHide) widget->SetHideWhenDone(hide);
+        if (hasRemove) widget->GetDynamicState().SetRemoveWhenDone(remove);
+        if (hasHide) widget->GetDynamicState().SetHideWhenDone(hide);
     } else if (tag == "wait-for") {
-        if (widget->IsBusy()) {
+        if (widget->GetDynamicState().IsBusy()) {
             mWaitWidget = widget;
             Suspend(WAIT_WIDGET);
             flow = Flow::Suspend;

@@ -172,6 +172,7 @@ private:
     Flow RunWord(const std::string& tag);
     bool RunWaitWord(const std::string& tag, Flow& flow);
     bool RunWidgetWord(const std::string& tag, ScriptedWidget* widget, Flow& flow);
+    bool RunMotionWord(const std::string& tag, ScriptedWidget* widget);
     bool RunFlowWord(const std::string& tag, Flow& flow);
     bool RunVariableWord(const std::string& tag);
     bool RunSoundWord(const std::string& tag, Flow& flow);

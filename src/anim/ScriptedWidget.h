@@ -1,7 +1,8 @@
 #pragma once
-// What the animator needs of a widget its script created: its id, whether
-// it is still busy, closing it, its removal listener and the when-done
-// switches. The dynamic widget implements it.
+// What the animator needs of a widget its script created: its id and size,
+// its motion and effects, visibility, closing and its removal listener.
+// The dynamic widget implements it.
+class DynamicWidgetState;
 class RemovalListener;
 
 class ScriptedWidget {
@@ -10,14 +11,15 @@ public:
 
     // The widget's numeric widget id.
     virtual int GetScriptedWidgetId() const = 0;
-    // Motion, turning to an angle, fades, colour or scale changes, shears or
-    // counted cel cycles still run.
-    virtual bool IsBusy() const = 0;
+    virtual int GetScriptedWidth() const = 0;
+    virtual int GetScriptedHeight() const = 0;
+    // The motion and effects the script words drive.
+    virtual DynamicWidgetState& GetDynamicState() = 0;
+    // Sets the visible flag without any notice.
+    virtual void SetScriptedVisible(bool visible) = 0;
     // Closes the widget: it leaves its container, which tells the removal
     // listener.
     virtual void CloseScriptedWidget() = 0;
     virtual void SetRemovalListener(RemovalListener* listener) = 0;
     virtual RemovalListener* GetRemovalListener() const = 0;
-    virtual void SetRemoveWhenDone(bool remove) = 0;
-    virtual void SetHideWhenDone(bool hide) = 0;
 };

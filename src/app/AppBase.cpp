@@ -2,6 +2,8 @@
 
 #include "app/AppDisplay.h"
 #include "app/AppWidgetManager.h"
+#include "app/CrashReporter.h"
+#include "app/D3DAppDisplay.h"
 #include "display/QuadVertexCache.h"
 #include "platform/Clock.h"
 #include "platform/Cursors.h"
@@ -31,6 +33,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 
 AppBase* gApp = nullptr;
 
@@ -72,6 +75,7 @@ std::string WideToText(const std::wstring& text) {
 
 AppBase::AppBase() {
     gApp = this;
+    gDisplayHost = this;
     mProgramPath = ProgramPath();
     size_t slash = mProgramPath.find_last_of('/');
     mProgramFolder = slash == std::string::npos ? std::string() : mProgramPath.substr(0, slash);
@@ -83,6 +87,8 @@ AppBase::AppBase() {
     size_t dot = mProgramPath.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         mScreensaverMode = plat::EqualsIgnoreCase(mProgramPath.substr(dot + 1), "scr");
+    gCrashReporterApp = this;
+    CrashReporter::RefreshAppInfo();
 }
 
 AppBase::~AppBase() {
@@ -102,6 +108,11 @@ AppBase::~AppBase() {
     mMessageQueue.SetWindow(nullptr);
     mMainWindow.reset();
     mCursors.reset();
+    if (gCrashReporterApp == this) {
+        gCrashReporterApp = nullptr;
+        CrashReporter::RefreshAppInfo();
+    }
+    if (gDisplayHost == this) gDisplayHost = nullptr;
     if (gApp == this) gApp = nullptr;
     mInstanceMutex.reset();
     if (plat::MainThread::IsCurrent()) plat::MainThread::Clear();
@@ -295,23 +306,30 @@ bool AppBase::MakeWindow(std::string& error) {
     auto window = std::make_unique<plat::Window>();
     if (!window->Create(mTitle, mWidth, mHeight, !mWindowed, &error)) return false;
     mPhysicallyWindowed = mWindowed;
-    if (mWindowed) {
-        int left, top, right, bottom;
-        window->GetFrame(left, top, right, bottom);
-        plat::ScreenArea area = window->GetWorkArea();
-        int x, y;
-        PlaceFramedWindow(area.left, area.top, area.right, area.bottom, mWidth + left + right, mHeight + top + bottom,
-                          mPreferredX, mPreferredY, x, y);
-        window->SetOuterPosition(x, y);
-    }
     mMainWindow = std::move(window);
     return true;
+}
+
+void AppBase::ShowMainWindow(bool activate) {
+    if (!mMainWindow) return;
+    mMainWindow->Show(activate);
+    // Placed once shown: the frame is known then, and SDL places a hidden
+    // window again when it maps it.
+    if (!mPhysicallyWindowed) return;
+    int left, top, right, bottom;
+    mMainWindow->GetFrame(left, top, right, bottom);
+    plat::ScreenArea area = mMainWindow->GetWorkArea();
+    int x, y;
+    PlaceFramedWindow(area.left, area.top, area.right, area.bottom, mWidth + left + right, mHeight + top + bottom,
+                      mPreferredX, mPreferredY, x, y);
+    mMainWindow->SetOuterPosition(x, y);
 }
 
 void AppBase::CreateMainWindow() {
     if (mDisplay) mDisplay->ReleaseResources();
     if (mMainWindow) {
         mMessageQueue.SetWindow(nullptr);
+        DebugOutput(plat::FormatString("DESTROYED HWND: %d\r\n", int(mMainWindow->GetId())));
         mMainWindow.reset();
         if (mWidgetManager) mWidgetManager->SetDrawBuffer(nullptr);
     }
@@ -326,6 +344,7 @@ void AppBase::CreateMainWindow() {
         if (mDisplay) mDisplay->MapMouse(x, y);
     });
 
+    if (!mDisplay) mDisplay = CreateDisplay();
     int result = InitDisplay();
     if (mWindowed && result == AppDisplay::kInvalidColorDepth) {
         if (mFullScreenFailed) {
@@ -361,6 +380,26 @@ void AppBase::CreateMainWindow() {
         mWidgetManager->MarkAllDirty();
     }
     mMessageQueue.SetTimer(100, uint32_t(mFrameTime));
+    UpdateScreenSaverPermission();
+}
+
+void AppBase::UpdateScreenSaverPermission() {
+    // The system screensaver may start over a window once loading is done,
+    // never over the full-screen game.
+    plat::Window::AllowScreenSaver(mLoadingComplete && mPhysicallyWindowed);
+}
+
+AppDisplay* AppBase::CreateDisplay() { return new D3DAppDisplay(this, mCursors.get()); }
+
+D3DInterface* AppBase::GetDisplay() { return mDisplay ? mDisplay->GetD3DInterface() : nullptr; }
+
+std::string AppBase::GetCrashInfoText() {
+    uint32_t s = (Ticks() - mConstructTick) / 1000;
+    std::ostringstream thread;
+    thread << std::hex << std::uppercase << mMainThreadId;
+    return "Product: " + mProductName + "\r\nVersion: " + mVersion + "\r\nTime Loaded: " +
+           plat::FormatString("%02u:%02u:%02u", s / 3600, s / 60 % 60, s % 60) +
+           "\r\nFullscreen: " + (mWindowed ? "No" : "Yes") + "\r\nPrimary ThreadId: " + thread.str() + "\r\n";
 }
 
 int AppBase::InitDisplay() {
@@ -380,7 +419,7 @@ void AppBase::SwitchScreenMode(bool windowed, bool force) {
     if (windowed == mWindowed && !force) return;
     mWindowed = windowed;
     CreateMainWindow();
-    if (mMainWindow) mMainWindow->Show(true);
+    ShowMainWindow(true);
 }
 
 void AppBase::ReapplyScreenMode() { SwitchScreenMode(mWindowed, true); }
@@ -411,7 +450,7 @@ void AppBase::ReleaseMouseCapture() {
 void AppBase::Run() {
     if (mShutdown) return;
     if (mLoadInThread) StartLoadingThread();
-    if (mMainWindow) mMainWindow->Show(true);
+    ShowMainWindow(true);
     uint32_t start = Ticks();
     mInMainLoop = true;
     mLastInputTick = mRunStartTick = start;
@@ -454,6 +493,10 @@ bool AppBase::StepApp(bool& updated) {
     if (mUpdateState == 3) mUpdateState = 0;
     ++mUpdateDepth;
     if (mUpdateState == 0) {
+        if (int32_t(Ticks() - mLastCrashInfoTick) >= 1000) {
+            mLastCrashInfoTick = Ticks();
+            CrashReporter::RefreshAppInfo();
+        }
         if (mInstanceMutex && mInstanceMutex->PollNotified()) {
             plat::Message notice;
             notice.kind = plat::MessageKind::InstanceNotify;
@@ -579,6 +622,7 @@ bool AppBase::TryUpdate() {
     if (mLoadingThreadDone && !mLoadingComplete) {
         mLoadingComplete = true;
         mYieldToLoading = false;
+        UpdateScreenSaverPermission();
         OnLoadingComplete();
     }
     DoOneUpdate();
@@ -971,26 +1015,10 @@ void AppBase::ApplyCursor() {
             shape = plat::Cursors::ShapeForKind(mCursorType);
         }
     }
-    bool changed = false;
-    if (mDisplay->ShowsCursorImage()) {
-        // The system pointer shows the image itself.
-        changed = mShownCursorImage != overlay;
-        mShownCursorImage = overlay;
-        std::vector<uint32_t> pixels;
-        int w = 0, h = 0;
-        if (mCursors) {
-            if (overlay && mDisplay->GetCursorPixels(overlay, pixels, w, h) &&
-                mCursors->SetImage(overlay, pixels.data(), w, h)) {
-                mCursors->SetShape(plat::CursorShape::None);
-            } else {
-                mCursors->ClearImage();
-                mCursors->SetShape(overlay ? plat::CursorShape::Arrow : shape);
-            }
-        }
-    } else {
-        changed = mDisplay->SetCursorImage(overlay);
-        if (mCursors) mCursors->SetShape(shape);
-    }
+    // Where the presenter shows images as the system pointer, the image
+    // wins over the shape set here.
+    bool changed = mDisplay->SetCursorImage(overlay);
+    if (mCursors) mCursors->SetShape(shape);
     if (changed) mForceDraw = true;
 }
 

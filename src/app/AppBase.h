@@ -3,9 +3,13 @@
 // screen modes, the main loop and frame timing, the window messages, settings,
 // volumes, cursors and message boxes.
 #include "app/ButtonListener.h"
+#include "app/CrashReporterApp.h"
 #include "app/CursorType.h"
 #include "app/DialogListener.h"
 #include "app/LoadingThread.h"
+#include "display/AppImages.h"
+#include "display/DisplayHost.h"
+#include "display/Ratio.h"
 #include "display/Rect.h"
 #include "platform/Message.h"
 #include "platform/MessageQueue.h"
@@ -50,7 +54,10 @@ extern uint32_t gScreensaverTimeoutMs;
 extern bool gScreensaverActive;
 extern uint32_t gLastScreensaverCheckTick;
 
-class AppBase : public ButtonListener, public DialogListener {
+class AppBase : public ButtonListener,
+                public DialogListener,
+                public DisplayHost,
+                public CrashReporterApp {
 public:
     // Company, product and version.
     std::string mCompanyName;
@@ -93,6 +100,9 @@ public:
     plat::SoundManager* mSoundManager = nullptr;
     AppWidgetManager* mWidgetManager = nullptr;
     uint32_t mRandSeed = 0;
+    Ratio mWindowAspect{4, 3};
+    // The application's own set of live images.
+    AppImages mAppImages;
 
     bool mMuteOnLostFocus = true;
     Image* mCursorImages[NUM_CURSORS] = {};
@@ -170,12 +180,12 @@ public:
     bool mDebugKeysEnabled = false;
     uint32_t mTimerRunStartTick = 0;
     int mConfirmSoundId = 0;
+    uint32_t mLastCrashInfoTick = 0;
 
     // The settings store (null: the user's own).
     plat::SettingsStore* mSettingsStore = nullptr;
     // The last WriteSettings could not store everything.
     bool mSettingsWriteFailed = false;
-    Image* mShownCursorImage = nullptr;
 
     AppBase();
     ~AppBase() override;
@@ -267,6 +277,20 @@ public:
     void DialogButtonPress(int dialogId, int buttonId) override;
     void DialogButtonDepress(int dialogId, int buttonId) override;
 
+    // DisplayHost.
+    D3DInterface* GetDisplay() override;
+    AppImages* GetAppImages() override { return &mAppImages; }
+    int GetAppWidth() const override { return mWidth; }
+    int GetAppHeight() const override { return mHeight; }
+    Ratio GetWindowAspect() const override { return mWindowAspect; }
+    bool IsPopupOpen() const override { return mPopupOpen; }
+    bool IsSizeMinimized() const override { return mSizeMinimized; }
+
+    // CrashReporterApp.
+    std::string GetCrashInfoText() override;
+    std::string GetCrashProductName() override { return mProductName; }
+    std::string GetCrashVersion() override { return mVersion; }
+
     // Ends the process at once (the object is not deleted).
     virtual void ExitWithCode(int code);
     void UpdateTimeAccumulator();
@@ -312,13 +336,18 @@ public:
                                   int outerHeight, int preferredX, int preferredY, int& x, int& y);
 
 protected:
+    // The display for the main window, made on first use.
+    virtual AppDisplay* CreateDisplay();
     // The client size a full-screen window gets; 0 when unknown.
     virtual void GetFullScreenClientSize(int& width, int& height);
     // Makes the main window for the current mode; false when it cannot be made.
     virtual bool MakeWindow(std::string& error);
+    // Shows the main window; a framed one is then placed on the work area.
+    void ShowMainWindow(bool activate);
     plat::SettingsStore& Settings();
     std::string KeyPath(const std::string& name, std::string& valueName) const;
     void ReleaseMouseCapture();
+    void UpdateScreenSaverPermission();
     void PlayConfirmSound();
     void HandleDeferredMessage(const plat::Message& message);
 

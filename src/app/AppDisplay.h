@@ -1,13 +1,11 @@
 #pragma once
 // What the application shell asks of the display: set-up for the main window,
-// presentation, the cursor overlay and the presentation rectangles. The
-// display device implements it.
+// presentation, the cursor overlay and the presentation rectangles.
 #include "display/Rect.h"
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
+class D3DInterface;
 class Image;
 namespace plat {
 class Window;
@@ -37,10 +35,6 @@ public:
     virtual int GetRefreshRate() const = 0;
     // The cursor overlay image (null: none); true when it changed.
     virtual bool SetCursorImage(Image* image) = 0;
-    // The system pointer shows cursor images (no overlay is drawn); their
-    // pixels, premultiplied, for it.
-    virtual bool ShowsCursorImage() const = 0;
-    virtual bool GetCursorPixels(Image* image, std::vector<uint32_t>& pixels, int& width, int& height) = 0;
     // The device system exists (full-screen popups hide the overlay).
     virtual bool HasDeviceSystem() const = 0;
     virtual Image* GetDrawBuffer() = 0;
@@ -48,6 +42,8 @@ public:
     virtual Rect GetPresentRect() const = 0;
     // Window coordinates to back-buffer coordinates, in place.
     virtual void MapMouse(int& x, int& y) const = 0;
+    // The display device behind it, for images and drawing (may be null).
+    virtual D3DInterface* GetD3DInterface() = 0;
 
     // "RESULT_OK" and the others; "RESULT_UNKNOWN" for any other code.
     static std::string ResultName(int code) {

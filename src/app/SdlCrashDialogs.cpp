@@ -40,9 +40,10 @@ std::string SdlCrashDialogs::PleaseWaitText(int seconds) {
 CrashDialogs::Choice SdlCrashDialogs::ShowFatalError(const std::string& report, const std::string& crashFile,
                                                     bool offerSend) {
     CrashWindow window;
-    auto bold = Font("Arial", 9, true);
-    auto fixed = Font("Courier New", 8, false);
-    if (plat::MessageBoxesAreHeadless() || !bold || !fixed || !window.Open("Fatal Error!", 400, 300, 64, 64)) {
+    bool headless = plat::MessageBoxesAreHeadless();
+    auto bold = headless ? nullptr : Font("Arial", 9, true);
+    auto fixed = headless ? nullptr : Font("Courier New", 8, false);
+    if (!bold || !fixed || !window.Open("Fatal Error!", 400, 300, 64, 64)) {
         fprintf(stderr, "Fatal Error!\nAn unexpected error has occured!\n\n%s\n%s\n", report.c_str(),
                 crashFile.c_str());
         return Choice::kClose;
@@ -64,9 +65,10 @@ CrashDialogs::Choice SdlCrashDialogs::ShowFatalError(const std::string& report, 
 
 bool SdlCrashDialogs::AskDetails(std::string& userText) {
     CrashWindow window;
+    if (plat::MessageBoxesAreHeadless()) return false;
     auto bold = Font("Arial", 9, true);
     auto small = Font("Tahoma", 8, false);
-    if (plat::MessageBoxesAreHeadless() || !bold || !small || !window.Open("Error Details", 400, 300, 80, 80))
+    if (!bold || !small || !window.Open("Error Details", 400, 300, 80, 80))
         return false;
     window.Add(Make(CrashWindow::kLabel, {8, 8, 384, 84},
                     "Please help out by providing as much information as you can about this crash.", bold));
@@ -82,9 +84,10 @@ bool SdlCrashDialogs::AskDetails(std::string& userText) {
 
 void SdlCrashDialogs::ShowProgress(HTTPTransfer& transfer) {
     CrashWindow window;
-    auto big = Font("Tahoma", 10, true);
-    auto small = Font("Tahoma", 8, false);
-    if (plat::MessageBoxesAreHeadless() || !big || !small || !window.Open("Submitting Report", 240, 64, 64, 64)) {
+    bool headless = plat::MessageBoxesAreHeadless();
+    auto big = headless ? nullptr : Font("Tahoma", 10, true);
+    auto small = headless ? nullptr : Font("Tahoma", 8, false);
+    if (!big || !small || !window.Open("Submitting Report", 240, 64, 64, 64)) {
         transfer.WaitFor();
         return;
     }

@@ -10,6 +10,8 @@
 
 #include <deque>
 
+class Image;
+
 class DynamicWidgetState {
 public:
     // A coordinate that is not given: keep the current one.
@@ -165,6 +167,8 @@ public:
     // Pulses, bob and sway keep the widget from cached drawing.
     bool mCacheable = true;
     // Drawing
+    Image* mMask = nullptr;
+    int mBlendMode = 0; // 0 normal, 1 additive, 4 none
     int mFlipX = 1, mFlipY = 1;
     Rect mClipParent{-10000, -10000, 20000, 20000};
     Rect mClipLocal{-10000, -10000, 20000, 20000};
@@ -172,19 +176,20 @@ public:
     Matrix44 mInverseTransform;
     bool mInverseDirty = true;
 
-protected:
     // The precise position, and the integer one (its truncation).
     virtual double GetPosX() const = 0;
     virtual double GetPosY() const = 0;
     virtual int GetIntX() const = 0;
     virtual int GetIntY() const = 0;
-    // Sets the precise position and the integer one to its truncation.
-    virtual void SetPosition(double x, double y) = 0;
     // The size of one cel of the picture; the cel counts of picture and mask.
     virtual int GetCelWidth() const = 0;
     virtual int GetCelHeight() const = 0;
     virtual int GetCelCount() const = 0;
     virtual int GetMaskCelCount() const = 0;
+
+protected:
+    // Sets the precise position and the integer one to its truncation.
+    virtual void SetPosition(double x, double y) = 0;
     // Widget operations the steps call.
     virtual void CloseWhenDone() = 0;
     virtual void HideWhenDone() = 0;

@@ -1,5 +1,12 @@
 #include "widgets/Widget.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "display/Font.h"
+#include "display/Graphics.h"
+#include "display/Image.h"
 #include "widgets/WidgetApp.h"
 #include "widgets/WidgetManager.h"
 
@@ -197,6 +204,58 @@ int Widget::CountDigits(int value) const {
     for (int v = value; v >= 10; v /= 10)
         digits++;
     return digits;
+}
+
+Rect Widget::WriteCenteredLine(Graphics* g, int y, const std::string& text) {
+    Font* font = g->GetFont();
+    if (font == nullptr)
+        return Rect();
+    int width = font->StringWidth(text);
+    int x = (mWidth - width) / 2;
+    g->DrawString(text, x, y);
+    return Rect(x, y - font->GetAscent(), width, font->GetHeight());
+}
+
+Rect Widget::WriteCenteredLineWithShadow(Graphics* g, int y, const std::string& text, const Color& color,
+                                         const Color& shadowColor, const Point& shadowOffset) {
+    Font* font = g->GetFont();
+    if (font == nullptr)
+        return Rect();
+    int width = font->StringWidth(text);
+    int x = (mWidth - width) / 2;
+    g->SetColor(shadowColor);
+    g->DrawString(text, x + shadowOffset.mX, y + shadowOffset.mY);
+    g->SetColor(color);
+    g->DrawString(text, x, y);
+    return Rect(x + std::min(shadowOffset.mX, 0), y + std::min(shadowOffset.mY, 0) - font->GetAscent(),
+                width + std::abs(shadowOffset.mX), font->GetHeight() + std::abs(shadowOffset.mY));
+}
+
+int Widget::WriteString(Graphics* g, const std::string& text, int x, int y, int width, int justification, bool draw,
+                        int offset, int length) {
+    return g->WriteString(text, x, y, width, justification, draw, offset, length);
+}
+
+int Widget::WriteWordWrapped(Graphics* g, const Rect& rect, const std::string& text, int lineSpacing,
+                             int justification) {
+    return g->WriteWordWrapped(rect, text, lineSpacing, justification);
+}
+
+int Widget::GetWordWrappedHeight(Graphics* g, int width, const std::string& text, int lineSpacing) {
+    return g->GetWordWrappedHeight(width, text, lineSpacing);
+}
+
+void Widget::DrawDigitStripNumber(Graphics* g, int value, int x, int y, Image* strip, int spacing) {
+    if (strip == nullptr)
+        return;
+    std::string digits = std::to_string(std::max(value, 0));
+    int cellWidth = strip->mWidth / 10;
+    for (size_t k = 0; k < digits.size(); k++) {
+        int dx = x + int(k) * (cellWidth + spacing);
+        std::unique_ptr<Graphics> clip(g->Clone());
+        clip->ClipRect(dx, y, cellWidth, strip->mHeight);
+        clip->DrawImage(strip, dx - (digits[k] - '0') * cellWidth, y);
+    }
 }
 
 bool Widget::Contains(int x, int y) const {

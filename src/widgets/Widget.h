@@ -8,6 +8,7 @@
 #include "widgets/Insets.h"
 #include "widgets/WidgetContainer.h"
 
+class Image;
 class WidgetApp;
 
 // Every new widget takes the next value as its id, the first one 1.
@@ -72,8 +73,19 @@ public:
     virtual void RemovedFromParent(WidgetContainer* parent);
     virtual void Close();
     virtual bool IsActive() const { return !IsPaused(); }
+    // Text through g's font and colour; y is a baseline.
+    virtual Rect WriteCenteredLineWithShadow(Graphics* g, int y, const std::string& text, const Color& color,
+                                             const Color& shadowColor, const Point& shadowOffset);
+    virtual Rect WriteCenteredLine(Graphics* g, int y, const std::string& text);
+    virtual int WriteString(Graphics* g, const std::string& text, int x, int y, int width, int justification,
+                            bool draw, int offset, int length);
+    virtual int WriteWordWrapped(Graphics* g, const Rect& rect, const std::string& text, int lineSpacing,
+                                 int justification);
+    virtual int GetWordWrappedHeight(Graphics* g, int width, const std::string& text, int lineSpacing);
     // The number of decimal digits of a value; negatives count as 0.
     virtual int CountDigits(int value) const;
+    // A number from a strip of ten equal digit cells 0 to 9; negatives draw 0.
+    virtual void DrawDigitStripNumber(Graphics* g, int value, int x, int y, Image* strip, int spacing);
     virtual bool Contains(int x, int y) const;
     virtual Rect GetInsetRect() const;
 

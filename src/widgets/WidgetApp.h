@@ -7,6 +7,7 @@
 #include <string>
 
 class DialogListener;
+class Font;
 class Widget;
 
 class WidgetApp {
@@ -33,6 +34,9 @@ public:
     virtual void KillDialogById(int dialogId) = 0;
     // Receives the buttons of dialogs made without a listener of their own.
     virtual DialogListener* GetDialogListener() = 0;
+    // A system font of the face and point size with the ANSI character set,
+    // neither italic nor underlined; the caller owns it (null: none).
+    virtual Font* CreateSysFont(const std::string& face, int pointSize, bool bold) = 0;
 };
 
 // The application the widgets talk to while detached; null without one.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "display/Graphics.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
@@ -315,6 +316,47 @@ void WidgetContainer::UpdateAllF(ModalFlags* flags, float fraction) {
                 ++mUpdateCursor;
         }
         mUpdateCursor = mWidgets.end();
+    }
+    flags->mOverFlags = savedOver;
+    flags->mUnderFlags = savedUnder;
+}
+
+void WidgetContainer::DrawAll(ModalFlags* flags, Graphics* g) {
+    WidgetManager* manager = mWidgetManager;
+    if (manager == nullptr)
+        return;
+    if (mPriority > manager->mMinOverlayPriority)
+        manager->FlushDeferredOverlays(mPriority);
+    int savedOver = flags->mOverFlags;
+    int savedUnder = flags->mUnderFlags;
+    flags->ModFlags(mFlagsMod);
+    int word = flags->GetFlags();
+    if (mClip && (word & WIDGETFLAGS_CLIP))
+        g->ClipRect(0, 0, mWidth, mHeight);
+    if (word & WIDGETFLAGS_DRAW) {
+        g->SetBatching((word & WIDGETFLAGS_BATCH_DRAW) != 0, mDrawLayer);
+        g->SetUseVertexCache((word & WIDGETFLAGS_CACHED_BLIT) != 0);
+    }
+    if (mWidgets.empty()) {
+        if (word & WIDGETFLAGS_DRAW)
+            Draw(g);
+    } else {
+        if (word & WIDGETFLAGS_DRAW) {
+            g->PushState();
+            Draw(g);
+            g->PopState();
+        }
+        for (Widget* child : mWidgets) {
+            if (!child->mVisible)
+                continue;
+            if (child == manager->mBaseModalWidget)
+                flags->mIsOver = true;
+            g->PushState();
+            g->Translate(child->mX, child->mY);
+            child->DrawAll(flags, g);
+            child->mDirty = false;
+            g->PopState();
+        }
     }
     flags->mOverFlags = savedOver;
     flags->mUnderFlags = savedUnder;

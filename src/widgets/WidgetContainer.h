@@ -73,6 +73,7 @@ public:
     virtual void UpdateActiveF(float /*fraction*/) {}
     virtual void UpdateAllF(ModalFlags* flags, float fraction);
     virtual void Draw(Graphics* /*g*/) {}
+    virtual void DrawAll(ModalFlags* flags, Graphics* g);
     virtual void SysColorChangedAll();
     virtual void SysColorChanged() {}
     virtual bool IsPaused() const;

@@ -1,7 +1,10 @@
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "display/Graphics.h"
+#include "display/Image.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetApp.h"
 
@@ -409,4 +412,90 @@ void WidgetManager::AddClickListener(ClickListener* listener) {
 
 void WidgetManager::RemoveClickListener(ClickListener* listener) {
     mClickListeners.remove(listener);
+}
+
+bool WidgetManager::DrawScreen() {
+    // No draw buffer while the display is being rebuilt.
+    if (mDrawImage == nullptr)
+        return false;
+    ModalFlags flags;
+    InitModalFlags(flags);
+    int dirty = 0;
+    for (Widget* widget : mWidgets) {
+        if (widget->mDirty)
+            dirty++;
+    }
+    mDeferredOverlays.clear();
+    mMinOverlayPriority = INT_MAX;
+    Graphics graphics(mDrawImage);
+    mCurrentGraphics = &graphics;
+    bool drew = false;
+    if (dirty > 0) {
+        Graphics base(graphics);
+        base.Translate(-mAppRect.mX, -mAppRect.mY);
+        for (Widget* widget : mWidgets) {
+            if (widget == mBaseModalWidget)
+                flags.mIsOver = true;
+            if (widget->mDirty && widget->mVisible) {
+                Graphics g(base);
+                g.Translate(widget->mX, widget->mY);
+                widget->DrawAll(&flags, &g);
+                drew = true;
+                widget->mDirty = false;
+            }
+        }
+    }
+    FlushDeferredOverlays(INT_MAX);
+    mCurrentGraphics = nullptr;
+    return drew;
+}
+
+void WidgetManager::FlushDeferredOverlays(int maxPriority) {
+    // Outside a draw pass there is nothing to draw through.
+    if (mCurrentGraphics == nullptr)
+        return;
+    for (;;) {
+        int next = INT_MAX;
+        // By index: an overlay may queue another while it draws.
+        for (size_t i = 0; i < mDeferredOverlays.size(); i++) {
+            Widget* widget = mDeferredOverlays[i].first;
+            int priority = mDeferredOverlays[i].second;
+            if (widget == nullptr)
+                continue;
+            if (priority == mMinOverlayPriority) {
+                Graphics g(*mCurrentGraphics);
+                g.Translate(-mAppRect.mX, -mAppRect.mY);
+                Point abs = widget->GetAbsPos();
+                g.Translate(abs.mX, abs.mY);
+                mDeferredOverlays[i].first = nullptr;
+                widget->DrawOverlayAt(&g, priority);
+            } else if (priority < next) {
+                next = priority;
+            }
+        }
+        mMinOverlayPriority = next;
+        if (next == INT_MAX) {
+            mDeferredOverlays.clear();
+            return;
+        }
+        if (next >= maxPriority)
+            return;
+    }
+}
+
+void WidgetManager::DrawWidgetsTo(Graphics* g) {
+    Graphics* saved = mCurrentGraphics;
+    mCurrentGraphics = g;
+    ModalFlags flags;
+    InitModalFlags(flags);
+    for (Widget* widget : mWidgets) {
+        if (widget == mBaseModalWidget)
+            flags.mIsOver = true;
+        if (widget->mVisible) {
+            Graphics copy(*g);
+            copy.Translate(widget->mX, widget->mY);
+            widget->DrawAll(&flags, &copy);
+        }
+    }
+    mCurrentGraphics = saved;
 }

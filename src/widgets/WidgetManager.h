@@ -68,17 +68,23 @@ public:
     void AppLostFocus();
     bool UpdateFrame();
     bool UpdateFrameF(float fraction);
+    // Draws the dirty top-level widgets into mDrawImage; false when nothing was.
+    bool DrawScreen();
     void ReleasePressedWidget();
 
     // Dialogs and menus.
     void AddBaseModal(Widget* widget);
     void AddBaseModalWithFlags(Widget* widget, const FlagsMod& belowFlags);
     void RemoveBaseModal(Widget* widget);
+    // Every visible top-level widget, dirty or not (pictures of the screen).
+    void DrawWidgetsTo(Graphics* g);
 
     // Widgets.
     void RehupMouse();
     void MousePosition(int x, int y);
     void AddDeferredOverlay(Widget* widget, int priority);
+    // Draws the queued overlays of priorities below maxPriority.
+    void FlushDeferredOverlays(int maxPriority);
     void AddClickListener(ClickListener* listener);
     void RemoveClickListener(ClickListener* listener);
     Widget* GetWidgetAt(int x, int y, int* localX = nullptr, int* localY = nullptr);

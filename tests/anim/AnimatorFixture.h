@@ -8,6 +8,7 @@
 #include "data/NameTable.h"
 #include "platform/FileSystem.h"
 #include "widgets/AnimationListener.h"
+#include "widgets/DynamicWidgetState.h"
 
 #include <gtest/gtest.h>
 
@@ -22,24 +23,48 @@
 
 class FakeLayer;
 
-class FakeWidget : public ScriptedWidget {
+// A created widget: the real motion and effects on a plain position.
+class FakeWidget : public ScriptedWidget, public DynamicWidgetState {
 public:
     explicit FakeWidget(int id) : mId(id) {}
     int GetScriptedWidgetId() const override { return mId; }
-    bool IsBusy() const override { return mBusy; }
+    int GetScriptedWidth() const override { return 40; }
+    int GetScriptedHeight() const override { return 20; }
+    DynamicWidgetState& GetDynamicState() override { return *this; }
+    void SetScriptedVisible(bool visible) override { mVisible = visible; }
     void CloseScriptedWidget() override;
     void SetRemovalListener(RemovalListener* listener) override { mListener = listener; }
     RemovalListener* GetRemovalListener() const override { return mListener; }
-    void SetRemoveWhenDone(bool remove) override {
-        mRemoveWhenDone = remove;
-        if (remove && !mBusy) CloseScriptedWidget();
+
+    double GetPosX() const override { return mPX; }
+    double GetPosY() const override { return mPY; }
+    int GetIntX() const override { return static_cast<int>(mPX); }
+    int GetIntY() const override { return static_cast<int>(mPY); }
+    int GetCelWidth() const override { return 40; }
+    int GetCelHeight() const override { return 20; }
+    int GetCelCount() const override { return 4; }
+    int GetMaskCelCount() const override { return 2; }
+    void SetPosition(double x, double y) override {
+        mPX = x;
+        mPY = y;
     }
-    void SetHideWhenDone(bool hide) override { mHideWhenDone = hide; }
+    void CloseWhenDone() override { CloseScriptedWidget(); }
+    void HideWhenDone() override { mVisible = false; }
+    void MarkChanged() override {}
+    void SetCachedBlit(bool) override {}
+
+    // Busy through a velocity that goes nowhere while nothing steps it.
+    void SetBusy(bool busy) { mVelX = busy ? 1 : 0; }
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            UpdateMotion();
+            UpdateMotionF(1.0);
+        }
+    }
 
     int mId;
-    bool mBusy = false;
-    bool mRemoveWhenDone = false;
-    bool mHideWhenDone = false;
+    double mPX = 0, mPY = 0;
+    bool mVisible = true;
     int mCloses = 0;
     RemovalListener* mListener = nullptr;
     FakeLayer* mLayer = nullptr;
@@ -150,7 +175,7 @@ protected:
     FakeWidget* AddWidget(const std::string& id, bool busy = false) {
         mWidgets.push_back(std::make_unique<FakeWidget>(100 + static_cast<int>(mWidgets.size())));
         FakeWidget* widget = mWidgets.back().get();
-        widget->mBusy = busy;
+        widget->SetBusy(busy);
         mAnimator.RegisterWidget(id, widget);
         return widget;
     }

@@ -121,12 +121,12 @@ TEST_F(AnimatorRuntimeTest, WaitForBusyWidgets) {
     EXPECT_EQ(Signals().back(), "d");
 
     mListener.mSignals.clear();
-    x->mBusy = true;
+    x->SetBusy(true);
     Start("t");
     EXPECT_EQ(mAnimator.GetWaitState(), WAIT_WIDGETS);
     Tick(3);
     EXPECT_TRUE(Signals().empty());
-    x->mBusy = false;
+    x->SetBusy(false);
     Tick();
     EXPECT_EQ(Signals(), (Strings{"a", "c"}));
 
@@ -164,7 +164,7 @@ TEST_F(AnimatorRuntimeTest, RemovingTheWidgetAWaitEndedOnDoesNotReenter) {
         return false;
     };
     Start("t");
-    x->mBusy = false;
+    x->SetBusy(false);
     Tick();
     EXPECT_EQ(mAnimator.GetWaitState(), WAIT_FRAMES);
     Tick(9);
@@ -218,6 +218,7 @@ TEST_F(AnimatorRuntimeTest, WhenDoneSwitches) {
     Start("t");
     EXPECT_TRUE(x->mHideWhenDone);
     EXPECT_FALSE(x->mRemoveWhenDone);
+    EXPECT_TRUE(x->mVisible);
     EXPECT_EQ(y->mCloses, 1);
     EXPECT_EQ(mAnimator.mWidgetsById.count("y"), 0u);
 }

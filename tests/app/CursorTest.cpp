@@ -126,20 +126,4 @@ TEST_F(CursorTest, TheHiddenCursorComesBackAsThePointer) {
     EXPECT_EQ(mApp.GetCursorType(), CURSOR_HAND);
 }
 
-TEST_F(CursorTest, ASystemPointerShowsTheImageWhereTheDisplayLetsIt) {
-    mDisplay->mSystemCursorImages = true;
-    mApp.SetCursorImage(CURSOR_HAND, kHandImage);
-    mApp.SetCustomCursorsEnabled(true);
-    mApp.mForceDraw = false;
-    mApp.SetCursorType(CURSOR_HAND);
-    EXPECT_EQ(mDisplay->mCursorImage, nullptr);  // no overlay of its own
-    EXPECT_TRUE(mApp.mCursors->HasImage());
-    EXPECT_TRUE(mState.shown);
-    EXPECT_EQ(mState.colorCursors, 1);
-    EXPECT_TRUE(mApp.mForceDraw);
-    mApp.SetCursorType(CURSOR_TEXT);
-    EXPECT_FALSE(mApp.mCursors->HasImage());
-    EXPECT_EQ(mState.set, Shape(SDL_SYSTEM_CURSOR_IBEAM));
-}
-
 } // namespace

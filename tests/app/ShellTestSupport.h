@@ -117,7 +117,6 @@ public:
     plat::FakeClock* mClock = nullptr;
     uint32_t mPresentMs = 0;  // time a presentation takes
     Image* mCursorImage = nullptr;
-    bool mSystemCursorImages = false;
     bool mHasSystem = true;
 
     int Init(plat::Window*, bool windowed) override {
@@ -142,12 +141,7 @@ public:
         mCursorImage = image;
         return changed;
     }
-    bool ShowsCursorImage() const override { return mSystemCursorImages; }
-    bool GetCursorPixels(Image*, std::vector<uint32_t>& pixels, int& w, int& h) override {
-        pixels.assign(4, 0xFF00FF00u);
-        w = h = 2;
-        return true;
-    }
+    D3DInterface* GetD3DInterface() override { return nullptr; }
     bool HasDeviceSystem() const override { return mHasSystem; }
     Image* GetDrawBuffer() override { return reinterpret_cast<Image*>(this); }
     Rect GetAppRect() const override { return Rect(0, 0, 800, 600); }

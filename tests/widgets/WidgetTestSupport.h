@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "widgets/DialogListener.h"
+#include "app/DialogListener.h"
+#include "display/RecordingImage.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetApp.h"
 #include "widgets/WidgetManager.h"
@@ -24,6 +25,7 @@ public:
     std::vector<std::pair<int, int>> mDialogPresses;
     std::vector<std::pair<int, int>> mDialogDepresses;
     std::function<void()> mOnStep;
+    std::vector<std::string> mFontsMade;
 
     ~FakeApp() override { DeleteDeferred(); }
 
@@ -45,6 +47,11 @@ public:
     }
     void KillDialogById(int dialogId) override { mKilledDialogs.push_back(dialogId); }
     DialogListener* GetDialogListener() override { return this; }
+    // System fonts are fixed-width: 6 per character, ascent 9, height 12.
+    Font* CreateSysFont(const std::string& face, int pointSize, bool bold) override {
+        mFontsMade.push_back(face + " " + std::to_string(pointSize) + (bold ? " bold" : ""));
+        return new FixedFont(6, 9, 12, 1);
+    }
     void DialogButtonPress(int dialogId, int buttonId) override { mDialogPresses.emplace_back(dialogId, buttonId); }
     void DialogButtonDepress(int dialogId, int buttonId) override {
         mDialogDepresses.emplace_back(dialogId, buttonId);

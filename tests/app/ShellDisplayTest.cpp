@@ -1,0 +1,88 @@
+// The shell over the real display device, headless (memory presenter).
+#include "ShellTestSupport.h"
+
+#include "app/D3DAppDisplay.h"
+#include "display/D3DInterface.h"
+#include "display/Image.h"
+#include "platform/MemoryPresenter.h"
+#include "platform/SoftwareDevice.h"
+
+namespace {
+
+class ShellDisplayTest : public ::testing::Test {
+protected:
+    ShellDisplayTest() : mScoped(mClock) {
+        gRedrawFailing = false;
+        mApp.mWidth = 320;
+        mApp.mHeight = 240;
+        mApp.mWidgetManager = mWm;
+        mApp.mDisplay = mDisplay;
+    }
+    ~ShellDisplayTest() override { gRedrawFailing = false; }
+    D3DInterface* D3D() { return mDisplay->GetD3DInterface(); }
+
+    plat::FakeClock mClock{1000};
+    plat::ScopedClock mScoped;
+    TestApp mApp;
+    FakeWidgetManager* mWm = new FakeWidgetManager;
+    D3DAppDisplay* mDisplay = new D3DAppDisplay(&mApp, nullptr);
+};
+
+TEST_F(ShellDisplayTest, SetUpGivesTheWidgetsTheDrawBufferAndRects) {
+    ASSERT_EQ(mApp.InitDisplay(), AppDisplay::kOk);
+    EXPECT_EQ(mApp.GetDisplay(), D3D());
+    EXPECT_EQ(gDisplayHost, &mApp);
+    EXPECT_EQ(mApp.mSyncRefreshRate, 60);
+    EXPECT_EQ(mWm->mAppRect, Rect(0, 0, 320, 240));
+    ASSERT_NE(mDisplay->GetDrawBuffer(), nullptr);
+    EXPECT_EQ(mDisplay->GetDrawBuffer()->mWidth, 320);
+    EXPECT_TRUE(mDisplay->HasDeviceSystem());
+}
+
+TEST_F(ShellDisplayTest, AFailedPresentationRebuildsTheDisplay) {
+    ASSERT_EQ(mApp.InitDisplay(), AppDisplay::kOk);
+    mWm->SetDrawBuffer(mDisplay->GetDrawBuffer());
+    auto* presenter = static_cast<plat::MemoryPresenter*>(D3D()->mDevice->Presenter());
+    int presents = presenter->PresentCount();
+    mApp.mForceDraw = true;
+    EXPECT_TRUE(mApp.DrawDirtyWidgets());
+    EXPECT_EQ(presenter->PresentCount(), presents + 1);
+
+    D3D()->mDevice->FailNextPresent();
+    mApp.mForceDraw = true;
+    mClock.Advance(20);
+    EXPECT_TRUE(mApp.DrawDirtyWidgets());
+    EXPECT_TRUE(gRedrawFailing);
+    // Active: rebuilt at once, and the widgets draw into the new buffer.
+    ASSERT_NE(mDisplay->GetDrawBuffer(), nullptr);
+    EXPECT_EQ(mWm->mDrawBuffer, mDisplay->GetDrawBuffer());
+    EXPECT_TRUE(mWm->mDirty);
+    // The next frame only retries, and that presents again.
+    presenter = static_cast<plat::MemoryPresenter*>(D3D()->mDevice->Presenter());
+    presents = presenter->PresentCount();
+    EXPECT_FALSE(mApp.DrawDirtyWidgets());
+    EXPECT_FALSE(gRedrawFailing);
+    EXPECT_EQ(presenter->PresentCount(), presents + 1);
+}
+
+class OrderedManager : public FakeWidgetManager {
+public:
+    explicit OrderedManager(std::vector<std::string>* log) : mLog(log) {}
+    ~OrderedManager() override { mLog->push_back("manager deleted"); }
+    void DeleteWidget(Widget*) override { mLog->push_back("widget deleted"); }
+    std::vector<std::string>* mLog;
+};
+
+TEST(AppDestructionTest, QueuedWidgetsGoBeforeTheWidgetManager) {
+    std::vector<std::string> log;
+    {
+        TestApp app;
+        app.mWidgetManager = new OrderedManager(&log);
+        app.mUpdateDepth = 2;
+        app.DeferDelete(FakeWidget(1));
+        app.mUpdateDepth = 0;
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"widget deleted", "manager deleted"}));
+}
+
+} // namespace
