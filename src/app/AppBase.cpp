@@ -4,6 +4,7 @@
 #include "app/AppWidgetManager.h"
 #include "app/CrashReporter.h"
 #include "app/D3DAppDisplay.h"
+#include "display/D3DInterface.h"
 #include "display/QuadVertexCache.h"
 #include "platform/Clock.h"
 #include "platform/Cursors.h"
@@ -449,6 +450,7 @@ void AppBase::ReleaseMouseCapture() {
 
 void AppBase::Run() {
     if (mShutdown) return;
+    StartCursorThread();
     if (mLoadInThread) StartLoadingThread();
     ShowMainWindow(true);
     uint32_t start = Ticks();
@@ -921,6 +923,7 @@ void AppBase::HandleDeferredMessage(const plat::Message& m) {
     case MessageKind::MouseUp: {
         if (mCrashed) break;
         int x = m.x, y = m.y;
+        PublishPointer(x, y);
         if (wm) wm->RemapMouse(x, y);
         mLastInputTick = mRunStartTick;
         if (wm) wm->MouseMove(x, y);
@@ -1328,6 +1331,36 @@ void AppBase::LoadingThreadEntry() {
 }
 
 void AppBase::WaitForLoadingThread() { mLoadingThread.Wait(); }
+
+// ------------------------------------------------------- cursor thread
+
+void AppBase::PublishPointer(int x, int y) {
+    if (mDisplay) mDisplay->MapMouse(x, y);
+    mPointerPosition = uint64_t(uint32_t(x)) << 32 | uint32_t(y);
+    mPointerKnown = true;
+}
+
+void AppBase::StartCursorThread() {
+    if (mCursorThreadRunning) return;
+    // SDL may not be called from another thread: the thread reads the
+    // position the window messages published.
+    mCursorThread.Start(
+        mShutdown,
+        [this](int& x, int& y) {
+            uint64_t p = mPointerPosition;
+            x = int32_t(uint32_t(p >> 32));
+            y = int32_t(uint32_t(p));
+            return mPointerKnown && GetDisplay() != nullptr;
+        },
+        [this](int& x, int& y) {
+            D3DInterface* display = GetDisplay();
+            x = display ? display->CursorX() : 0;
+            y = display ? display->CursorY() : 0;
+        },
+        [this](int x, int y) {
+            if (D3DInterface* display = GetDisplay()) display->SetCursorPos(x, y);
+        });
+}
 
 // The loading thread filled the quad cache with its own images' quads.
 void AppBase::OnLoadingComplete() { FlushQuadVertexCache(); }

@@ -5,6 +5,7 @@
 #include "app/ButtonListener.h"
 #include "app/CrashReporterApp.h"
 #include "app/CursorType.h"
+#include "app/CursorThread.h"
 #include "app/DialogListener.h"
 #include "app/LoadingThread.h"
 #include "display/AppImages.h"
@@ -267,6 +268,9 @@ public:
     virtual void StartLoadingThread();
     void LoadingThreadEntry();
     void WaitForLoadingThread();
+    // The cursor thread: hands the pointer's position to the display every
+    // 10 ms until shutdown.
+    virtual void StartCursorThread();
 
     // Colour conversions of the packed forms 0xFF000000 | l << 16 | s << 8 | h
     // and 0xFFRRGGBB, each part 0..255, in integer arithmetic.
@@ -350,9 +354,16 @@ protected:
     void UpdateScreenSaverPermission();
     void PlayConfirmSound();
     void HandleDeferredMessage(const plat::Message& message);
+    // Window coordinates of the pointer, for the cursor thread.
+    void PublishPointer(int x, int y);
 
     std::vector<std::string> mCommandLineArgs;
     LoadingThread mLoadingThread{mLoadingStarted, mLoadingThreadDone};
+    CursorThread mCursorThread{mCursorThreadRunning};
+    // The pointer in back-buffer coordinates as the window messages last
+    // gave it (x in the high half), for the cursor thread.
+    std::atomic<uint64_t> mPointerPosition{0};
+    std::atomic<bool> mPointerKnown{false};
 };
 
 extern AppBase* gApp;

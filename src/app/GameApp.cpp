@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/AppAssetLoader.h"
 #include "app/AppWidgetManager.h"
 #include "app/Board.h"
 #include "app/ImageHsl.h"
@@ -33,6 +34,11 @@ GameApp::GameApp(const std::string& productName, const std::string& version, int
     mShowCursorNotice = !RegistryReadInteger("CustomCursors", stored);
     mShowIntroScreens = !mScreensaverMode;
     SetScriptAudio(this);
+    if (!GetProfileHost()) SetProfileHost(this);
+    if (!::GetAssetLoader()) {
+        mAssetLoader = std::make_unique<AppAssetLoader>(this);
+        SetAssetLoader(mAssetLoader.get());
+    }
 }
 
 GameApp::~GameApp() {
@@ -49,6 +55,8 @@ GameApp::~GameApp() {
         FreeAllAssets();
         FreeAllFonts();
     }
+    if (mAssetLoader && ::GetAssetLoader() == mAssetLoader.get()) SetAssetLoader(nullptr);
+    if (GetProfileHost() == this) SetProfileHost(nullptr);
     if (gGameApp == this) gGameApp = nullptr;
 }
 

@@ -5,10 +5,13 @@
 #include "app/AppBase.h"
 #include "app/LoadingHost.h"
 #include "app/SoundPlayerHost.h"
+#include "data/ProfileHost.h"
 
 #include <list>
+#include <memory>
 #include <string>
 
+class AppAssetLoader;
 class Board;
 class ButtonWidget;
 class Image;
@@ -17,7 +20,11 @@ class SoundPlayer;
 class TitleScreen;
 class WidgetManager;
 
-class GameApp : public AppBase, public SoundPlayerHost, public LoadingHost, public ScriptAudio {
+class GameApp : public AppBase,
+                public SoundPlayerHost,
+                public LoadingHost,
+                public ScriptAudio,
+                public ProfileHost {
 public:
     SoundPlayer* mSoundPlayer = nullptr;
     bool mShowIntroScreens = false;
@@ -32,6 +39,8 @@ public:
     Menu* mActiveMenu = nullptr;
     // The loading count the main thread last reacted to.
     int mSeenLoadingDone = 0;
+    // The selected player's name, set when the profiles are read.
+    std::string mPlayerName;
 
     GameApp(const std::string& productName, const std::string& version, int width, int height);
     ~GameApp() override;
@@ -85,6 +94,15 @@ public:
     AssetLoader* GetAssetLoader() override;
     void ReapplyVolumes() override;
     std::string GetProductName() override { return mProductName; }
+
+    // ProfileHost.
+    bool IsScreensaverMode() override { return mScreensaverMode; }
+    bool ReadScreensaverProfile(int& slot) override { return RegistryReadInteger("ScreenSaverProfile", slot); }
+    void SetPlayerName(const std::string& name) override { mPlayerName = name; }
+
+private:
+    // The data readers' loader, unless another was set before.
+    std::unique_ptr<AppAssetLoader> mAssetLoader;
 };
 
 extern GameApp* gGameApp;

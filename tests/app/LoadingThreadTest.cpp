@@ -126,11 +126,11 @@ TEST(LoadingThreadRun, DataErrorsAreShownOnTheMainThreadWhileTheLoaderWaits) {
 }
 
 TEST(CursorThreadRun, HandsOnlyMovedPositionsToTheDisplayUntilShutdown) {
-    std::atomic<bool> shutdown{false};
+    std::atomic<bool> shutdown{false}, running{false};
     std::mutex m;
     int pointerX = 5, pointerY = 5, storedX = 5, storedY = 5, stores = 0;
     bool known = true;
-    CursorThread thread;
+    CursorThread thread(running);
     thread.Start(
         shutdown,
         [&](int& x, int& y) {
@@ -150,7 +150,7 @@ TEST(CursorThreadRun, HandsOnlyMovedPositionsToTheDisplayUntilShutdown) {
             storedY = y;
             ++stores;
         });
-    EXPECT_TRUE(thread.IsRunning());
+    EXPECT_TRUE(running);
     auto settle = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
     settle();
     {
@@ -175,5 +175,5 @@ TEST(CursorThreadRun, HandsOnlyMovedPositionsToTheDisplayUntilShutdown) {
     }
     shutdown = true;
     thread.Join();
-    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_FALSE(running);
 }
