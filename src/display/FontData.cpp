@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "data/AssetLoader.h"
+#include "data/Assets.h"
 #include "display/Image.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageFile.h"
@@ -11,9 +12,6 @@
 using plat::DataElement;
 using plat::ListDataElement;
 using plat::SingleDataElement;
-
-// From data/Assets.h, whose texture flag constants clash with Image.h's.
-Image* GetOrLoadImage(const std::string& name, const std::string& path, AssetLoader* loader);
 
 FontData::ErrorBoxFn FontData::sErrorBox = nullptr;
 

@@ -54,7 +54,7 @@ Rect Graphics::IntClip() const {
     return Rect(Trunc(mClipRect.mX), Trunc(mClipRect.mY), Trunc(mClipRect.mWidth), Trunc(mClipRect.mHeight));
 }
 
-const Color& Graphics::ImageColor() const { return mColorizeImages ? mColor : gColorWhite; }
+const Color& Graphics::GetImageColor() const { return mColorizeImages ? mColor : gColorWhite; }
 
 void Graphics::SetRenderParams(float p0, float p1, float p2) {
     float* p = mRenderState.mParams;
@@ -134,9 +134,9 @@ void Graphics::DrawImage(Image* image, int x, int y, const Rect& src) {
     FRect visible = FRect(float(tx), float(ty), s.mWidth, s.mHeight).Intersection(mClipRect);
     if (!(visible.mWidth > 0) || !(visible.mHeight > 0)) return;
     FRect cut = CutSource(visible, s, float(tx), float(ty));
-    if (mBatching) Collect(image, BatchQuad(visible.mX, visible.mY, cut, ImageColor()));
-    else if (mUseVertexCache) mDestImage->BlitCached(image, visible.mX, visible.mY, cut, ImageColor(), mRenderState);
-    else mDestImage->Blit(image, visible.mX, visible.mY, cut, ImageColor(), mRenderState);
+    if (mBatching) Collect(image, BatchQuad(visible.mX, visible.mY, cut, GetImageColor()));
+    else if (mUseVertexCache) mDestImage->BlitCached(image, visible.mX, visible.mY, cut, GetImageColor(), mRenderState);
+    else mDestImage->Blit(image, visible.mX, visible.mY, cut, GetImageColor(), mRenderState);
 }
 
 void Graphics::DrawImageF(Image* image, float x, float y) {
@@ -151,14 +151,14 @@ void Graphics::DrawImageF(Image* image, float x, float y, const FRect& src) {
     x += mTransX;
     y += mTransY;
     if (!mBatching) {
-        mDestImage->BlitClipped(image, x, y, src, mClipRect, ImageColor(), mRenderState);
+        mDestImage->BlitClipped(image, x, y, src, mClipRect, GetImageColor(), mRenderState);
         return;
     }
     FRect visible = FRect(x, y, src.mWidth, src.mHeight).Intersection(mClipRect);
     if (visible.mWidth == src.mWidth && visible.mHeight == src.mHeight) {
-        Collect(image, BatchQuad(x, y, src, ImageColor()));
+        Collect(image, BatchQuad(x, y, src, GetImageColor()));
     } else if (visible.mWidth != 0 && visible.mHeight != 0) {
-        Collect(image, BatchQuad(visible.mX, visible.mY, CutSource(visible, src, x, y), ImageColor()));
+        Collect(image, BatchQuad(visible.mX, visible.mY, CutSource(visible, src, x, y), GetImageColor()));
     }
 }
 
@@ -181,7 +181,7 @@ void Graphics::DrawImageMasked(Image* image, float x, float y, const FRect& src,
     x += mTransX;
     y += mTransY;
     if (!mBatching) {
-        mDestImage->BlitMasked(image, x, y, src, mask, maskSrc, ImageColor(), mRenderState);
+        mDestImage->BlitMasked(image, x, y, src, mask, maskSrc, GetImageColor(), mRenderState);
         return;
     }
     FRect visible = FRect(x, y, src.mWidth, src.mHeight).Intersection(mClipRect);
@@ -189,27 +189,27 @@ void Graphics::DrawImageMasked(Image* image, float x, float y, const FRect& src,
     if (!whole && (visible.mWidth == 0 || visible.mHeight == 0)) return;
     auto& list = mBatch[mBatchLayer][mRenderState.mDrawMode][image].mMaskedQuads[mask];
     if (whole) {
-        list.push_back(BatchMaskedQuad{x, y, src, maskSrc, ImageColor()});
+        list.push_back(BatchMaskedQuad{x, y, src, maskSrc, GetImageColor()});
         return;
     }
     FRect cut = CutSource(visible, src, x, y);
     FRect m((cut.mX - src.mX) * maskSrc.mWidth / src.mWidth + maskSrc.mX,
             (cut.mY - src.mY) * maskSrc.mHeight / src.mHeight + maskSrc.mY, visible.mWidth * maskSrc.mWidth / src.mWidth,
             visible.mHeight * maskSrc.mHeight / src.mHeight);
-    list.push_back(BatchMaskedQuad{visible.mX, visible.mY, cut, m, ImageColor()});
+    list.push_back(BatchMaskedQuad{visible.mX, visible.mY, cut, m, GetImageColor()});
 }
 
 void Graphics::DrawImageStretched(Image* image, int x, int y, int w, int h) {
     if (!image) return;
     mDestImage->BlitStretched(image, FRect(mTransX + float(x), mTransY + float(y), float(w), float(h)),
-                              FRect(0, 0, float(image->mWidth), float(image->mHeight)), mClipRect, ImageColor(),
+                              FRect(0, 0, float(image->mWidth), float(image->mHeight)), mClipRect, GetImageColor(),
                               mRenderState);
 }
 
 void Graphics::DrawImageStretched(Image* image, const Rect& dest, const Rect& src) {
     if (!image) return;
     FRect d(mTransX + float(dest.mX), mTransY + float(dest.mY), float(dest.mWidth), float(dest.mHeight));
-    mDestImage->BlitStretched(image, d, ToFRect(src), mClipRect, ImageColor(), mRenderState);
+    mDestImage->BlitStretched(image, d, ToFRect(src), mClipRect, GetImageColor(), mRenderState);
 }
 
 void Graphics::DrawImageRotated(Image* image, float x, float y, double angle, const Rect* src) {
@@ -223,7 +223,7 @@ void Graphics::DrawImageRotated(Image* image, float x, float y, double angle, fl
                                 const Rect* src) {
     if (!image) return;
     FRect s = src ? ToFRect(*src) : FRect(0, 0, float(image->mWidth), float(image->mHeight));
-    mDestImage->BlitRotated(image, x + mTransX, y + mTransY, s, mClipRect, ImageColor(), mRenderState, angle, centerX,
+    mDestImage->BlitRotated(image, x + mTransX, y + mTransY, s, mClipRect, GetImageColor(), mRenderState, angle, centerX,
                             centerY);
 }
 
@@ -258,12 +258,12 @@ void Graphics::DrawImageMatrix(Image* image, const Matrix44& m, const FRect& src
     y += mTransY;
     if (mBatching) {
         if (MatrixFitsClip(m, src, x, y)) {
-            Collect(image, BatchQuad(x, y, src, ImageColor(), m));
+            Collect(image, BatchQuad(x, y, src, GetImageColor(), m));
             return;
         }
         FlushBatch();
     }
-    mDestImage->BlitMatrix(image, x, y, m, mClipRect, ImageColor(), mRenderState, src);
+    mDestImage->BlitMatrix(image, x, y, m, mClipRect, GetImageColor(), mRenderState, src);
 }
 
 void Graphics::DrawImageTransform(Image* image, const DrawTransform& t, float x, float y) {

@@ -88,6 +88,9 @@ public:
     void DrawImageMasked(Image* image, float x, float y, const FRect& src, Image* mask, const FRect& maskSrc);
     void DrawImageStretched(Image* image, int x, int y, int w, int h);
     void DrawImageStretched(Image* image, const Rect& dest, const Rect& src);
+    void DrawImageStretched(Image* image, const Rect& dest) {
+        DrawImageStretched(image, dest.mX, dest.mY, dest.mWidth, dest.mHeight);
+    }
     void DrawImageRotated(Image* image, float x, float y, double angle, const Rect* src = nullptr);
     void DrawImageRotated(Image* image, float x, float y, double angle, float centerX, float centerY,
                           const Rect* src = nullptr);
@@ -119,12 +122,16 @@ public:
     std::list<GraphicsState> mStateStack;
     BatchMap mBatch;
 
+    // The colour images are drawn in: mColor when colorizing, else white.
+    const Color& GetImageColor() const;
+
 private:
-    const Color& ImageColor() const;
     int DestWidth() const;
     int DestHeight() const;
     FRect DestRect() const;
     Rect IntClip() const;
-    void Collect(Image* image, const BatchQuad& quad) { mBatch[mBatchLayer][mRenderState.mDrawMode][image].mQuads.push_back(quad); }
+    void Collect(Image* image, const BatchQuad& quad) {
+        mBatch[mBatchLayer][mRenderState.mDrawMode][image].mQuads.push_back(quad);
+    }
     bool MatrixFitsClip(const Matrix44& m, const FRect& src, float x, float y) const;
 };

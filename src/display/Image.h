@@ -8,18 +8,11 @@
 #include <mutex>
 
 #include "display/ImageInterface.h"
+#include "display/TextureFlags.h"
 #include "platform/GfxSurface.h"
 
 class D3DInterface;
 class TexturePieceSet;
-
-constexpr uint32_t TextureFlagMinSubdivide = 0x01;
-constexpr uint32_t TextureFlagUse64x64 = 0x02;
-constexpr uint32_t TextureFlagUse128x128 = 0x04;
-constexpr uint32_t TextureFlagAllow4444 = 0x08;
-constexpr uint32_t TextureFlagKeep8888 = 0x10;
-constexpr uint32_t TextureFlagRenderTarget = 0x20;
-constexpr uint32_t TextureFlagSurfaceIsTexture = 0x40;
 
 constexpr uint32_t kImageGuardWord = 0x4BEEFADE;
 // Largest side and pixel count an image accepts.

@@ -255,6 +255,27 @@ TEST_F(GraphicsTest, MatrixDrawsCollectedOnlyInsideClip) {
     EXPECT_EQ(dest.calls.back().op, "BlitMatrix");
 }
 
+TEST_F(GraphicsTest, DirectDrawsPassTranslationAndClip) {
+    Graphics g(&dest);
+    g.Translate(4, 6);
+    g.SetClipRect(0, 0, 50, 50);
+    g.SetBatching(true, 3);
+    g.SetBatching(true, 2);
+    EXPECT_EQ(g.mBatchLayer, 5);  // the deltas add up
+    // Stretched and rotated draws are never collected.
+    g.DrawImageStretched(img.get(), Rect(1, 2, 40, 20), Rect(0, 0, 10, 5));
+    g.DrawImageRotated(img.get(), 1.5f, 2.0f, 0.5);
+    ASSERT_EQ(dest.calls.size(), 2u);
+    EXPECT_EQ(dest.calls[0].op, "BlitStretched");
+    EXPECT_EQ(dest.calls[0].dest, FRect(5, 8, 40, 20));
+    EXPECT_EQ(dest.calls[0].src, FRect(0, 0, 10, 5));
+    EXPECT_EQ(dest.calls[0].clip, FRect(4, 6, 50, 50));
+    EXPECT_EQ(dest.calls[1].op, "BlitRotated");
+    EXPECT_EQ(dest.calls[1].dest.mX, 5.5f);
+    EXPECT_EQ(dest.calls[1].src, FRect(0, 0, 20, 10));
+    EXPECT_TRUE(g.GetBatch().empty());
+}
+
 TEST_F(GraphicsTest, ImageBoxTiles) {
     auto box = Sized(30, 30);
     Graphics g(&dest);

@@ -66,6 +66,10 @@ public:
                     const RenderState& s, const FRect& src) override {
         Blitted("BlitMatrix", img, x, y, src, c, s).clip = clip;
     }
+    void BlitRotated(Image* img, float x, float y, const FRect& src, const FRect& clip, const Color& c,
+                     const RenderState& s, double, float, float) override {
+        Blitted("BlitRotated", img, x, y, src, c, s).clip = clip;
+    }
     void BlitMasked(Image* img, float x, float y, const FRect& src, Image* mask, const FRect& maskSrc,
                     const Color& c, const RenderState& s) override {
         auto& d = Blitted("BlitMasked", img, x, y, src, c, s);
