@@ -58,7 +58,10 @@ public:
     void OnGotFocus() override;
     void SetPausedByFocus(bool pause);
 
-    // Every pixel recomputed in HSL space, each part clamped to 0..255.
+    // Every pixel, in memory order: the hue shifted (wrapping), saturation,
+    // lightness and alpha scaled and offset, each clamped to 0..255. The
+    // bits are worked on as stored; in a premultiplied image no colour
+    // channel is left above its alpha.
     void AdjustImageHsl(Image* image, int hueShift, int saturationOffset, double saturationScale,
                         int lightnessOffset, double lightnessScale, int alphaOffset, double alphaScale);
 

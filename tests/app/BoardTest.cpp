@@ -2,7 +2,7 @@
 #include "app/MyBoard.h"
 #include "data/ProfileManager.h"
 
-#include "NameTableAccess.h"
+#include "data/NameTables.h"
 #include "display/RecordingImage.h"
 #include "platform/TempFolder.h"
 #include "widgets/WidgetTestSupport.h"
@@ -76,7 +76,7 @@ TEST_F(BoardTest, PlayTimeCountsHundredthsIntoMinutesAndHours) {
 TEST_F(BoardTest, WithoutAPlayerNothingIsCountedOrLogged) {
     TempFolder desktop;
     setenv("XDG_DESKTOP_DIR", desktop.Path().c_str(), 1);
-    SetNamedInt("logging", 1);
+    gInts.Set("logging", 1);
     OpenLog("BoardTest");
     SelectProfile(-1);
     mManager.AddWidget(mBoard);
@@ -94,7 +94,7 @@ TEST_F(BoardTest, WithoutAPlayerNothingIsCountedOrLogged) {
     EXPECT_NE(text.str().find("] Total play time: 1:02:03\r\n"), std::string::npos) << text.str();
     EXPECT_EQ(Time().centiseconds, 345); // not counted while detached
     CloseLog();
-    EraseNamed("logging");
+    gInts.Erase("logging");
     unsetenv("XDG_DESKTOP_DIR");
 }
 
@@ -107,8 +107,8 @@ TEST_F(BoardTest, PausedItLiesAboveEveryMenuDimmedWithTheText) {
     ASSERT_EQ(mManager.mWidgets.front(), mBoard);
 
     FixedFont font;
-    SetNamedFont("large", &font);
-    SetNamedString("paused", "Paused");
+    gFonts.Set("large", &font);
+    gStrings.Set("paused", "Paused");
     mBoard->SetPaused(true);
     EXPECT_EQ(mManager.mWidgets.back(), mBoard);
     EXPECT_EQ(mBoard->mZOrder, INT_MAX);
@@ -132,6 +132,6 @@ TEST_F(BoardTest, PausedItLiesAboveEveryMenuDimmedWithTheText) {
     EXPECT_TRUE(screen.calls.empty());
     mManager.RemoveWidget(&below);
     mManager.RemoveWidget(&above);
-    EraseNamed("large");
-    EraseNamed("paused");
+    gFonts.Erase("large");
+    gStrings.Erase("paused");
 }
