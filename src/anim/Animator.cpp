@@ -1,20 +1,33 @@
 #include "anim/Animator.h"
 
 #include "anim/AnimationStats.h"
+#include "anim/AnimationWidget.h"
 #include "anim/ScriptAudio.h"
-#include "anim/ScriptLayer.h"
 #include "anim/ScriptedWidget.h"
 #include "data/NameTables.h"
 #include "platform/Random.h"
 #include "platform/TextFormat.h"
-#include "widgets/DynamicWidgetState.h"
+#include "anim/DrawTextBox.h"
+#include "anim/ScriptImages.h"
+#include "data/Parser.h"
+#include "display/Font.h"
+#include "display/Graphics.h"
+#include "widgets/DynamicWidget.h"
+#include "widgets/NumericalTextWidget.h"
+#include "widgets/Sparkle.h"
+#include "widgets/WidgetManager.h"
 #include "widgets/AnimationListener.h"
+#include "widgets/Widget.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <type_traits>
 
 std::set<std::string> gReservedAttributes;
 const std::string gEmptyAttribute;
@@ -29,7 +42,21 @@ Animator::Animator() {
     if (gReservedAttributes.empty()) gReservedAttributes = {"tag", "id", "if", "unless"};
 }
 
-Animator::~Animator() = default;
+Animator::~Animator() { SetListener(nullptr); }
+
+void Animator::SetListener(AnimationListener* listener) {
+    if (mListener == listener) return;
+    if (mListener) {
+        auto& list = mListener->mListeningAnimators;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    mListener = listener;
+    if (listener) listener->mListeningAnimators.push_back(this);
+}
+
+void Animator::ListenerGone(AnimationListener* listener) {
+    if (mListener == listener) mListener = nullptr;
+}
 
 // ---- Reading numbers
 
@@ -168,10 +195,13 @@ Color Animator::GetColorAttribute() const {
 
 void Animator::RegisterWidget(const std::string& id, ScriptedWidget* widget) {
     if (!widget) return;
+    // An earlier entry of the same widget (registered again by attach) goes.
+    bool wasWaitWidget = false;
+    if (mIdsByWidget.count(widget->GetScriptedWidgetId())) ForgetWidget(widget->GetScriptedWidgetId(), wasWaitWidget);
     widget->SetRemovalListener(this);
     mWidgetsById[id] = widget;
     mIdsByWidget[widget->GetScriptedWidgetId()] = {widget, id};
-    if (mCurrentLayer) mCurrentLayer->AddScriptedWidget(widget);
+    if (auto* child = dynamic_cast<Widget*>(widget); child && mCurrentLayer) mCurrentLayer->AddWidget(child);
 }
 
 void Animator::ForgetWidget(int widgetId, bool& wasWaitWidget) {
@@ -202,7 +232,7 @@ void Animator::RemoveCreatedWidgets(bool clearVariables) {
         auto first = mIdsByWidget.begin();
         int widgetId = first->first;
         ScriptedWidget* widget = first->second.mWidget;
-        widget->CloseScriptedWidget();
+        if (first->second.mCloseWithScript) widget->CloseScriptedWidget();
         if (mIdsByWidget.count(widgetId)) {
             // A widget outside any container stays where it is; forget it.
             if (widget->GetRemovalListener() == this) widget->SetRemovalListener(nullptr);
@@ -385,7 +415,8 @@ void Animator::Tick() {
     }
 }
 
-void Animator::BeforeMouseDown() {
+void Animator::BeforeMouseDown(int clickCount) {
+    (void)clickCount;
     if (!mWaiting || mWaitState != WAIT_CLICK) return;
     SetClickListening(false);
     Run(true);
@@ -429,14 +460,27 @@ bool Animator::Run(bool advance) {
 Animator::Flow Animator::RunWord(const std::string& tag) {
     Flow flow = Flow::Next;
     if (RunWaitWord(tag, flow)) return flow;
+    if (RunCreationWord(tag)) return flow;
     if (ScriptedWidget* widget = GetWidgetAttribute("id")) {
         RunWidgetWord(tag, widget, flow);
         return flow;
     }
-    if (GetWidgetAttribute("id1") && GetWidgetAttribute("id2")) return flow;
+    if (RunOwnerWord(tag)) return flow;
+    ScriptedWidget* first = GetWidgetAttribute("id1");
+    ScriptedWidget* second = GetWidgetAttribute("id2");
+    if (first && second) {
+        auto* a = dynamic_cast<Widget*>(first);
+        auto* b = dynamic_cast<Widget*>(second);
+        if (a && b && mCurrentLayer) {
+            if (tag == "put-in-front") mCurrentLayer->PutInFront(a, b);
+            else if (tag == "put-behind") mCurrentLayer->PutBehind(a, b);
+        }
+        return flow;
+    }
     if (RunFlowWord(tag, flow)) return flow;
     if (RunVariableWord(tag)) return flow;
-    RunSoundWord(tag, flow);
+    if (RunSoundWord(tag, flow)) return flow;
+    if (tag == "sparkle") Sparkle();
     return flow;
 }
 
@@ -622,6 +666,7 @@ bool Animator::RunMotionWord(const std::string& tag, ScriptedWidget* widget) {
 
 bool Animator::RunWidgetWord(const std::string& tag, ScriptedWidget* widget, Flow& flow) {
     if (RunMotionWord(tag, widget)) return true;
+    if (RunLayerWord(tag, widget)) return true;
     if (tag == "when-done") {
         bool hasRemove = HasAttribute("remove");
         bool remove = GetBoolAttribute("remove");
@@ -806,4 +851,319 @@ bool Animator::RunSoundWord(const std::string& tag, Flow& flow) {
         return false;
     }
     return true;
+}
+
+// ---- Creation words
+
+namespace {
+// h for "align": 1 centre, 2 right, else 0; v for "valign": 1 centre, 2 bottom.
+int AlignCode(const std::string& text, const char* far) { return text == "center" ? 1 : text == far ? 2 : 0; }
+} // namespace
+
+bool Animator::RunCreationWord(const std::string& tag) {
+    if (tag == "add" && HasAttribute("image")) {
+        int x = GetIntAttribute("x");
+        int y = GetIntAttribute("y");
+        auto* widget = new DynamicWidget(x, y, GetImageAttribute("image"), GetDoubleAttributeOr("opacity", 1.0));
+        widget->mZOrder = GetIntAttribute("z");
+        RegisterWidget(GetAttribute("id"), widget);
+        if (HasAttribute("align") || HasAttribute("valign")) {
+            int h = AlignCode(GetAttribute("align"), "right");
+            int v = AlignCode(GetAttribute("valign"), "bottom");
+            widget->Move(x - (widget->mWidth * h) / 2, y - (widget->mHeight * v) / 2);
+        }
+    } else if (tag == "add" && (HasAttribute("text") || HasAttribute("textbox"))) {
+        AddTextWidget(GetIntAttribute("text-dy"), GetIntAttribute("padding-bottom"));
+    } else if (tag == "add-rect") {
+        int width = GetIntAttribute("width");
+        int height = GetIntAttribute("height");
+        auto channel = [this](const char* name, double fallback) {
+            return static_cast<uint32_t>(static_cast<int>(GetDoubleAttributeOr(name, fallback) * 255) & 0xFF);
+        };
+        uint32_t argb = channel("alpha", 1.0) << 24 | channel("red", 0) << 16 | channel("green", 0) << 8 |
+                        channel("blue", 0);
+        Image* image = CreateFilledImage(width, height, argb);
+        const std::string& align = GetAttribute("align");
+        const std::string& valign = GetAttribute("valign");
+        int x = GetIntAttribute("x") - (align == "right" ? width : align == "center" ? width / 2 : 0);
+        int y = GetIntAttribute("y") - (valign == "bottom" ? height : valign == "center" ? height / 2 : 0);
+        auto* widget = new DynamicWidget(x, y, image, GetDoubleAttributeOr("opacity", 1.0));
+        widget->mZOrder = GetIntAttribute("z");
+        widget->SetOwnsImage();
+        RegisterWidget(GetAttribute("id"), widget);
+    } else if (tag == "add" && HasAttribute("template")) {
+        std::string templ = GetAttribute("template");
+        if (!templ.empty() && GetBoolAttributeOr("lookup", true)) templ = LookupString(templ);
+        const std::string& align = GetAttribute("align");
+        int justification = align == "center" ? 0 : align == "right" ? 1 : -1;
+        auto* widget = new NumericalTextWidget(GetIntAttribute("x"), GetIntAttribute("y") - 4, justification,
+                                               GetAttribute("font"), templ, GetIntAttribute("integer"),
+                                               GetIntAttributeOr("speed", 1));
+        widget->mZOrder = GetIntAttribute("z");
+        RegisterWidget(GetAttribute("id"), widget);
+        if (HasAttribute("valign")) {
+            int v = AlignCode(GetAttribute("valign"), "bottom");
+            widget->Move(widget->mX, widget->mY - (v * widget->mHeight) / 2);
+        }
+    } else if (tag == "play") {
+        Play();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Animator::Play() {
+    auto* child = new AnimationWidget(GetAttribute("animation"), GetIntAttribute("x"), GetIntAttribute("y"));
+    child->mZOrder = GetIntAttribute("z");
+    if (auto* owner = dynamic_cast<AnimationListener*>(this)) child->SetListener(owner);
+    if (GetBoolAttribute("same-layer")) child->SetCurrentLayer(mCurrentLayer);
+    static const std::set<std::string> kNotHandedDown = {"tag", "id", "if", "unless", "animation", "x", "y", "z",
+                                                         "same-layer"};
+    const ScriptStep step = *CurrentStep();
+    for (const auto& [attribute, value] : step)
+        if (!kNotHandedDown.count(attribute)) child->SetStringVariable(attribute, GetAttribute(attribute));
+    ++mRunningAnimations;
+    if (HasAttribute("id")) RegisterWidget(GetAttribute("id"), child);
+    else if (mCurrentLayer) mCurrentLayer->AddWidget(child);
+}
+
+void Animator::Sparkle() {
+    ScriptedWidget* targetWidget = GetWidgetAttribute("target");
+    WidgetContainer* target = targetWidget ? dynamic_cast<Widget*>(targetWidget) : mCurrentLayer;
+    if (!target) return;
+    plat::Random& random = plat::SharedRandom();
+    int tw = target->mWidth;
+    int th = target->mHeight;
+    double radius = GetDoubleAttribute("radius");
+    int x, y;
+    if (radius == 0) {
+        x = random.Int(tw);
+        y = random.Int(th);
+    } else {
+        if (radius < 0) radius = tw / 2 - radius;
+        double d = random.Float(static_cast<float>(radius));
+        double a = random.Float(6.2831855f);
+        x = static_cast<int>(std::cos(a) * d + tw * 0.5);
+        y = static_cast<int>(std::sin(a) * d + th * 0.5);
+    }
+    auto* sparkle = new ::Sparkle(x, y, GetImageAttribute("image"), GetDoubleAttributeOr("opacity", 1.0));
+    // Entered so that its removal is reported, but left in place when the
+    // created widgets are removed.
+    sparkle->SetRemovalListener(this);
+    const std::string& id = GetAttribute("id");
+    mWidgetsById[id] = sparkle;
+    mIdsByWidget[sparkle->mId] = {sparkle, id, false};
+    target->AddWidget(sparkle);
+}
+
+namespace {
+std::function<std::string()> gPlayerNameSource;
+}
+
+void SetScriptPlayerNameSource(std::function<std::string()> source) { gPlayerNameSource = std::move(source); }
+
+ScriptedWidget* Animator::AddTextWidget(int textDy, int paddingBottom) {
+    std::string text = GetAttribute("text");
+    if (!text.empty() && GetBoolAttributeOr("lookup", true)) text = LookupString(text);
+    text = ReplaceAll(text, "[player]", gPlayerNameSource ? gPlayerNameSource() : std::string());
+    int width = GetIntAttributeOr("width", 10000);
+    const std::string& justify = GetAttribute("justification");
+    int justification = justify == "center" ? 0 : justify == "right" ? 1 : -1;
+    const std::string prefix = GetAttribute("textbox");
+    auto pieceSize = [&](const char* suffix) { return GetImageLayout(gImages.Get(prefix + suffix)); };
+    int hp = prefix.empty() ? 8 : pieceSize("_lc").mWidth + pieceSize("_rc").mWidth;
+    int vp = prefix.empty() ? 8 : 0;
+    int boxHeight = GetIntAttribute("height");
+    Font* font = gFonts.Get(GetAttribute("font"));
+    int lineSpacing = font ? font->GetLineSpacing() : 0;
+    int height = boxHeight;
+    if (!text.empty()) {
+        Graphics measure;
+        measure.SetFont(font);
+        int widest = 0;
+        int wrapped = font ? measure.GetWordWrappedHeight(width - hp, text, lineSpacing, &widest) : 0;
+        height = paddingBottom + vp + wrapped;
+        width = widest + hp;
+    }
+    if (!prefix.empty()) height += pieceSize("_ct").mHeight + pieceSize("_cb").mHeight;
+    if (boxHeight == 0) boxHeight = height;
+    const std::string& align = GetAttribute("align");
+    const std::string& valign = GetAttribute("valign");
+    int hAnchor = align == "center" ? 0 : align == "right" ? 1 : -1;
+    int vAnchor = valign == "center" ? 0 : valign == "bottom" ? 1 : -1;
+    int x = GetIntAttribute("x") - ((hAnchor + 1) * width) / 2;
+    int y = GetIntAttribute("y") - ((vAnchor + 1) * height) / 2 - vp / 2;
+
+    DynamicWidget* widget = nullptr;
+    Color color = GetColorAttribute();
+    int offsetX = 0, offsetY = 0;
+    if (HasAttribute("to")) {
+        widget = dynamic_cast<DynamicWidget*>(GetWidgetAttribute("to"));
+        if (!widget) return nullptr;
+        if (!widget->OwnsImage()) {
+            // Shared pictures are never drawn on.
+            widget->mImage = CopyImagePixels(widget->mImage);
+            widget->SetOwnsImage();
+        }
+        offsetX = x - widget->mX;
+        offsetY = y - widget->mY;
+        color.mAlpha = static_cast<int>(color.mAlpha * GetDoubleAttributeOr("opacity", 1.0));
+    } else {
+        widget = new DynamicWidget(x, y, CreateBlankImage(width, height), GetDoubleAttributeOr("opacity", 1.0));
+        widget->mZOrder = GetIntAttribute("z");
+        widget->SetOwnsImage();
+        RegisterWidget(GetAttribute("id"), widget);
+    }
+    if (!widget->mImage) return widget;
+    std::unique_ptr<Graphics> g(CreateImageGraphics(widget->mImage));
+    g->Translate(offsetX, offsetY);
+    g->SetFont(font);
+    g->SetColor(color);
+    if (prefix.empty()) {
+        if (font) g->WriteWordWrapped(Rect(hp / 2, vp / 2, width - hp, height - vp), text, lineSpacing, justification);
+    } else {
+        DrawTextBox(g.get(), prefix, ((hAnchor + 1) * width) / 2, 0, width, boxHeight, hAnchor, -1, text,
+                    justification, textDy);
+    }
+    return widget;
+}
+
+// ---- Ordering, layers and other words
+
+bool Animator::RunLayerWord(const std::string& tag, ScriptedWidget* scripted) {
+    auto* widget = dynamic_cast<DynamicWidget*>(scripted);
+    if (!widget) return false;
+    if (tag == "set-z") {
+        widget->mZOrder = GetIntAttribute("value");
+        if (mCurrentLayer) mCurrentLayer->SortChildrenByZOrder();
+    } else if (tag == "bring-to-front") {
+        if (mCurrentLayer) mCurrentLayer->BringToFront(widget);
+    } else if (tag == "bring-to-back") {
+        if (mCurrentLayer) mCurrentLayer->BringToBack(widget);
+    } else if (tag == "merge") {
+        auto* target = dynamic_cast<DynamicWidget*>(GetWidgetAttribute("with"));
+        if (!target) return true;
+        bool remove = GetBoolAttributeOr("remove", true);
+        if (!target->OwnsImage()) {
+            // Shared pictures are never drawn on.
+            target->mImage = CopyImagePixels(target->mImage);
+            target->SetOwnsImage();
+        }
+        if (target->mImage && widget->mWidgetManager) {
+            std::unique_ptr<Graphics> g(CreateImageGraphics(target->mImage));
+            g->Translate(widget->mX - target->mX, widget->mY - target->mY);
+            ModalFlags flags;
+            widget->mWidgetManager->InitModalFlags(flags);
+            widget->DrawAll(&flags, g.get());
+        }
+        if (remove) widget->Close();
+    } else if (tag == "attach") {
+        auto* target = dynamic_cast<DynamicWidget*>(GetWidgetAttribute("to"));
+        if (!target) return true;
+        const std::string id = GetAttribute("id");
+        bool deleteWhenRemoved = widget->mDeleteWhenRemoved;
+        widget->mDeleteWhenRemoved = false;
+        widget->Close();
+        widget->mDeleteWhenRemoved = deleteWhenRemoved;
+        WidgetContainer* layer = mCurrentLayer;
+        mCurrentLayer = target;
+        RegisterWidget(id, widget);
+        mCurrentLayer = layer;
+        widget->MoveTo(kNotGiven, kNotGiven, -target->mX, -target->mY, false, 0, 0, 0, 1, 1, false);
+    } else if (tag == "replace") {
+        widget->ReplaceImage(HasAttribute("image") ? GetImageAttribute("image") : nullptr);
+    } else if (tag == "analyze") {
+        AnalyzeWidget(widget);
+    } else if (tag == "set-priority") {
+        widget->mPriority = GetIntAttribute("priority");
+    } else if (tag == "batch") {
+        if (GetBoolAttributeOr("enable", true)) widget->mFlagsMod.mAddFlags |= WIDGETFLAGS_BATCH_DRAW;
+        else widget->mFlagsMod.mAddFlags &= ~WIDGETFLAGS_BATCH_DRAW;
+        widget->mDrawLayer = GetIntAttributeOr("batch", mCurrentLayer ? mCurrentLayer->mDrawLayer : 0);
+    } else if (tag == "cache") {
+        if (HasAttribute("disable")) {
+            if (GetBoolAttribute("disable")) widget->mFlagsMod.mRemoveFlags |= WIDGETFLAGS_CACHED_BLIT;
+            else widget->mFlagsMod.mRemoveFlags &= ~WIDGETFLAGS_CACHED_BLIT;
+        } else {
+            widget->SetCacheEnabled(GetBoolAttributeOr("enable", true));
+        }
+    } else if (tag == "set-layer") {
+        mCurrentLayer = widget;
+    } else if (tag == "define-in") {
+        auto* child = dynamic_cast<AnimationWidget*>(widget);
+        if (!child) return true;
+        const ScriptStep step = *CurrentStep();
+        for (const auto& [attribute, value] : step)
+            if (!gReservedAttributes.count(attribute)) child->SetStringVariable(attribute, GetAttribute(attribute));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool Animator::RunOwnerWord(const std::string& tag) {
+    if (tag == "batch") {
+        SetOwnerBatching(GetBoolAttributeOr("enable", true), GetIntAttributeOr("batch", kNotGivenInt));
+    } else if (tag == "analyze" && HasAttribute("image")) {
+        AnalyzeImage(GetImageAttribute("image"));
+    } else if (tag == "push-layer") {
+        mLayerStack.push_back(mCurrentLayer);
+    } else if (tag == "pop-layer") {
+        if (mLayerStack.empty()) return true;
+        mCurrentLayer = mLayerStack.back();
+        mLayerStack.pop_back();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Animator::AnalyzeWidget(ScriptedWidget* scripted) {
+    auto* widget = dynamic_cast<DynamicWidget*>(scripted);
+    if (!widget) return;
+    auto store = [this](const char* attribute, auto value) {
+        const std::string* name = RawAttribute(attribute);
+        if (!name) return;
+        if constexpr (std::is_integral_v<decltype(value)>) SetIntVariable(*name, value);
+        else SetDoubleVariable(*name, value);
+    };
+    ImageLayout layout = GetImageLayout(widget->mImage);
+    int cols = layout.mCols;
+    int rows = layout.mRows;
+    store("left", widget->mPosX);
+    store("right", widget->mPosX + widget->mWidth);
+    store("top", widget->mPosY);
+    store("bottom", widget->mPosY + widget->mHeight);
+    store("center-x", widget->mX + widget->mWidth / 2);
+    store("center-y", widget->mY + widget->mHeight / 2);
+    store("width", widget->mWidth);
+    store("height", widget->mHeight);
+    store("opacity", widget->mOpacity);
+    store("angle", widget->mAngle);
+    store("frame", widget->mFrame);
+    store("frame-rate", widget->mFrameRate);
+    store("frame-timer", widget->mFrameTimer);
+    store("cols", cols);
+    store("rows", rows);
+    store("frames", cols * rows);
+    store("scale-horiz", widget->mScaleX);
+    store("scale-vert", widget->mScaleY);
+    store("dx", widget->mVelX);
+    store("dy", widget->mVelY);
+    store("speed", std::sqrt(widget->mVelX * widget->mVelX + widget->mVelY * widget->mVelY));
+    store("ddx", widget->mAccelX);
+    store("ddy", widget->mAccelY);
+}
+
+void Animator::AnalyzeImage(Image* image) {
+    auto store = [this](const char* attribute, int value) {
+        if (const std::string* name = RawAttribute(attribute)) SetIntVariable(*name, value);
+    };
+    ImageLayout layout = GetImageLayout(image);
+    store("width", layout.mWidth);
+    store("height", layout.mHeight);
+    store("cols", layout.mCols);
+    store("rows", layout.mRows);
+    store("frames", layout.mCols * layout.mRows);
 }

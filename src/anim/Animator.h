@@ -7,9 +7,11 @@
 #include "anim/Script.h"
 #include "anim/WaitState.h"
 #include "display/Color.h"
+#include "widgets/ClickListener.h"
 #include "widgets/RemovalListener.h"
 
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <set>
@@ -18,19 +20,22 @@
 
 class AnimationListener;
 class Image;
-class ScriptLayer;
 class ScriptedWidget;
+class WidgetContainer;
 
 // The reserved attributes, never turned into variables.
 extern std::set<std::string> gReservedAttributes;
 // The text of an absent attribute.
 extern const std::string gEmptyAttribute;
 
+// Where "[player]" in script texts comes from (the current player's name).
+void SetScriptPlayerNameSource(std::function<std::string()> source);
+
 // A coordinate or clip side that is not given: keep the current one.
 constexpr double kNotGiven = 268435456.0;
 constexpr int kNotGivenInt = 268435456;
 
-class Animator : public RemovalListener {
+class Animator : public RemovalListener, public ClickListener {
 public:
     using StepIterator = std::list<ScriptStep>::iterator;
 
@@ -77,8 +82,8 @@ public:
     virtual void SetClickListening(bool on) = 0;
 
     // The click listener part: told before the widget manager handles a press.
-    void BeforeMouseDown();
-    void AfterMouseDown() {}
+    void BeforeMouseDown(int clickCount) override;
+    void AfterMouseDown(int clickCount) override { (void)clickCount; }
 
     void SetStringVariable(const std::string& name, const std::string& text);
     void SetIntVariable(const std::string& name, int value);
@@ -103,6 +108,9 @@ public:
 
     // Enters a created widget under a script id and adds it to the current layer.
     void RegisterWidget(const std::string& id, ScriptedWidget* widget);
+    // The text form of "add": a text picture, or text drawn into the
+    // created widget named by "to".
+    ScriptedWidget* AddTextWidget(int textDy, int paddingBottom);
     bool IsFinished() const;
     void AdvanceStep();
     void SkipBlock(const std::string& open, const std::string& close);
@@ -120,9 +128,11 @@ public:
     ScriptedWidget* GetWaitWidget() const { return mWaitWidget; }
     int GetRunningAnimations() const { return mRunningAnimations; }
     AnimationListener* GetListener() const { return mListener; }
-    void SetListener(AnimationListener* listener) { mListener = listener; }
-    ScriptLayer* GetCurrentLayer() const { return mCurrentLayer; }
-    void SetCurrentLayer(ScriptLayer* layer) { mCurrentLayer = layer; }
+    // Registers with the listener, which forgets us when either goes.
+    void SetListener(AnimationListener* listener);
+    void ListenerGone(AnimationListener* listener);
+    WidgetContainer* GetCurrentLayer() const { return mCurrentLayer; }
+    void SetCurrentLayer(WidgetContainer* layer) { mCurrentLayer = layer; }
     // The first queued script; null before any was started.
     const Script* GetFirstScript() const { return mQueue.empty() ? nullptr : mQueue.front(); }
     const Script* GetCurrentScript() const;
@@ -145,12 +155,14 @@ protected:
     static double ReadDouble(const std::string& text);
 
     AnimationListener* mListener = nullptr;
-    ScriptLayer* mCurrentLayer = nullptr;
-    std::deque<ScriptLayer*> mLayerStack;
+    WidgetContainer* mCurrentLayer = nullptr;
+    std::deque<WidgetContainer*> mLayerStack;
     std::map<std::string, ScriptedWidget*> mWidgetsById;
     struct CreatedWidget {
         ScriptedWidget* mWidget = nullptr;
         std::string mId;
+        // Sparkles stay when the created widgets are removed.
+        bool mCloseWithScript = true;
     };
     std::map<int, CreatedWidget> mIdsByWidget;
     std::deque<LoopFrame> mLoopStack;
@@ -173,6 +185,13 @@ private:
     bool RunWaitWord(const std::string& tag, Flow& flow);
     bool RunWidgetWord(const std::string& tag, ScriptedWidget* widget, Flow& flow);
     bool RunMotionWord(const std::string& tag, ScriptedWidget* widget);
+    bool RunCreationWord(const std::string& tag);
+    bool RunLayerWord(const std::string& tag, ScriptedWidget* widget);
+    bool RunOwnerWord(const std::string& tag);
+    void AnalyzeWidget(ScriptedWidget* widget);
+    void AnalyzeImage(Image* image);
+    void Sparkle();
+    void Play();
     bool RunFlowWord(const std::string& tag, Flow& flow);
     bool RunVariableWord(const std::string& tag);
     bool RunSoundWord(const std::string& tag, Flow& flow);

@@ -6,6 +6,12 @@
 #include "app/D3DAppDisplay.h"
 #include "display/D3DInterface.h"
 #include "display/QuadVertexCache.h"
+#include "app/DebugOverlay.h"
+#include "display/Graphics.h"
+#include "display/Image.h"
+#include "app/WidgetManagerPort.h"
+#include "display/SysFont.h"
+#include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Cursors.h"
 #include "platform/FileSystem.h"
@@ -23,6 +29,8 @@
 #include "platform/TextEncoding.h"
 #include "platform/TextFormat.h"
 #include "platform/Window.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -77,6 +85,8 @@ std::string WideToText(const std::wstring& text) {
 AppBase::AppBase() {
     gApp = this;
     gDisplayHost = this;
+    mWidgetManager = new WidgetManager(this);
+    mWidgetPort = std::make_unique<WidgetManagerPort>(mWidgetManager);
     mProgramPath = ProgramPath();
     size_t slash = mProgramPath.find_last_of('/');
     mProgramFolder = slash == std::string::npos ? std::string() : mProgramPath.substr(0, slash);
@@ -96,10 +106,16 @@ AppBase::~AppBase() {
     Shutdown();
     WaitForLoadingThread();
     // Queued widgets go before the manager they may still talk to.
+    for (auto& [id, dialog] : mDialogMap)
+        if (mWidgetManager && dialog->mParent) mWidgetManager->RemoveWidget(dialog);
+    mDialogMap.clear();
+    mDialogList.clear();
     mUpdateDepth = 0;
     ProcessDeferredDeletions();
+    mWidgetPort.reset();
     delete mWidgetManager;
     mWidgetManager = nullptr;
+    mOverlay.reset();
     delete mDisplay;
     mDisplay = nullptr;
     delete mMusicInterface;
@@ -177,7 +193,7 @@ void AppBase::StartUp() {
 
     mCursors = std::make_unique<plat::Cursors>();
     BeforeCreateWindow();
-    if (mWidgetManager) mWidgetManager->SetMouseRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
+    if (mWidgetPort) mWidgetPort->SetMouseRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
 
     if (mWindowed) {
         int fullWidth = 0, fullHeight = 0;
@@ -332,7 +348,7 @@ void AppBase::CreateMainWindow() {
         mMessageQueue.SetWindow(nullptr);
         DebugOutput(plat::FormatString("DESTROYED HWND: %d\r\n", int(mMainWindow->GetId())));
         mMainWindow.reset();
-        if (mWidgetManager) mWidgetManager->SetDrawBuffer(nullptr);
+        if (mWidgetPort) mWidgetPort->SetDrawBuffer(nullptr);
     }
     std::string error;
     if (!MakeWindow(error)) {
@@ -376,9 +392,9 @@ void AppBase::CreateMainWindow() {
     }
     if (mActive != wasActive) UpdateFocusState();
 
-    if (mWidgetManager) {
-        mWidgetManager->SetDrawBuffer(mDisplay ? mDisplay->GetDrawBuffer() : nullptr);
-        mWidgetManager->MarkAllDirty();
+    if (mWidgetPort) {
+        mWidgetPort->SetDrawBuffer(mDisplay ? mDisplay->GetDrawBuffer() : nullptr);
+        mWidgetPort->MarkAllDirty();
     }
     mMessageQueue.SetTimer(100, uint32_t(mFrameTime));
     UpdateScreenSaverPermission();
@@ -409,7 +425,7 @@ int AppBase::InitDisplay() {
     int result = mDisplay->Init(mMainWindow.get(), mPhysicallyWindowed);
     mSyncRefreshRate = mDisplay->GetRefreshRate();
     if (result == AppDisplay::kOk) {
-        if (mWidgetManager) mWidgetManager->SetMouseRects(mDisplay->GetAppRect(), mDisplay->GetPresentRect());
+        if (mWidgetPort) mWidgetPort->SetMouseRects(mDisplay->GetAppRect(), mDisplay->GetPresentRect());
         AfterDisplayInit();
     }
     return result;
@@ -431,14 +447,14 @@ void AppBase::UpdateFocusState() {
     mHasFocus = focused;
     if (focused) {
         if (mMuteOnLostFocus) Unmute(true);
-        if (mWidgetManager) mWidgetManager->AppGotFocus();
+        if (mWidgetPort) mWidgetPort->AppGotFocus();
         OnGotFocus();
     } else {
         if (mMuteOnLostFocus) Mute(true);
-        if (mWidgetManager) mWidgetManager->AppLostFocus();
+        if (mWidgetPort) mWidgetPort->AppLostFocus();
         OnLostFocus();
         ReleaseMouseCapture();
-        if (mWidgetManager) mWidgetManager->ReleasePressedWidget();
+        if (mWidgetPort) mWidgetPort->ReleasePressedWidget();
     }
 }
 
@@ -633,12 +649,12 @@ bool AppBase::TryUpdate() {
 
 void AppBase::DoOneUpdate() {
     ++mUpdateCount;
-    if (!mMinimized && mWidgetManager) mWidgetManager->UpdateFrame();
+    if (!mMinimized && mWidgetPort) mWidgetPort->UpdateFrame();
     if (mMusicInterface) mMusicInterface->UpdateMusic();
 }
 
 void AppBase::DoPartialUpdate(float fraction) {
-    if (mVSyncUpdates && !mMinimized && mWidgetManager) mWidgetManager->UpdateFrameF(fraction);
+    if (mVSyncUpdates && !mMinimized && mWidgetPort) mWidgetPort->UpdateFrameF(fraction);
 }
 
 void AppBase::DeferDelete(Widget* widget) { mDeferredDeletes.emplace_back(mUpdateDepth, widget); }
@@ -651,7 +667,7 @@ void AppBase::ProcessDeferredDeletions() {
         }
         Widget* widget = it->second;
         it = mDeferredDeletes.erase(it);
-        if (mWidgetManager) mWidgetManager->DeleteWidget(widget);
+        if (mWidgetPort) mWidgetPort->DeleteWidget(widget);
     }
 }
 
@@ -678,6 +694,11 @@ bool AppBase::DrawDirtyWidgets() {
         mLastDrawWasEmpty = true;
         return false;
     }
+    if (mShowOverlay) {
+        if (!mOverlay) mOverlay = std::make_unique<DebugOverlay>(this);
+        Point mouse = mWidgetPort ? mWidgetPort->GetLastMousePosition() : Point();
+        mOverlay->Update(mOverlayMode, mouse.mX, mouse.mY);
+    }
     uint32_t now = Ticks();
     if (int32_t(now - gLastScreensaverWatchTick) > 1000) {
         gLastScreensaverWatchTick = now;
@@ -688,16 +709,22 @@ bool AppBase::DrawDirtyWidgets() {
         mLastDrawWasEmpty = true;
         return false;
     }
-    if (int32_t(now - mLastDrawTick) >= 1000 && mWidgetManager) mWidgetManager->MarkAllDirty();
+    if (int32_t(now - mLastDrawTick) >= 1000 && mWidgetPort) mWidgetPort->MarkAllDirty();
 
     mDrawing = true;
-    bool drew = (mWidgetManager && mWidgetManager->DrawScreen()) || mForceDraw;
+    bool drew = (mWidgetPort && mWidgetPort->DrawScreen()) || mForceDraw;
     mDrawing = false;
 
     if (drew && int32_t(now - mNextDrawTick) >= 0) {
         mLastDrawWasEmpty = false;
         ++mDrawCount;
         mDrawTime += int32_t(Ticks() - now);
+        Image* drawBuffer = mDisplay ? mDisplay->GetDrawBuffer() : nullptr;
+        if (mShowOverlay && mOverlay && drawBuffer) {
+            Image* overlay = mOverlay->GetImage();
+            Graphics g(drawBuffer);
+            g.DrawImage(overlay, mWidth - overlay->mWidth - 10, mHeight - overlay->mHeight - 10);
+        }
         if (mWaitForVSync && mPhysicallyWindowed && mDisplay) {
             int interval = 1000 / std::max(1, mDisplay->GetRefreshRate());
             int since = int32_t(Ticks() - mLastDrawTick);
@@ -740,7 +767,7 @@ void AppBase::Redraw() {
     bool retry = mActive || (int32_t(t - gLastDisplayRetryTick) > 1000 && mPhysicallyWindowed);
     if (!retry || shownMinimized || mMinimized) return;
     gLastDisplayRetryTick = t;
-    if (mWidgetManager) mWidgetManager->SetDrawBuffer(nullptr);
+    if (mWidgetPort) mWidgetPort->SetDrawBuffer(nullptr);
     if (mWindowed) {
         int fullWidth = 0, fullHeight = 0;
         GetFullScreenClientSize(fullWidth, fullHeight);
@@ -757,9 +784,9 @@ void AppBase::Redraw() {
     }
     mDisplay->ReleaseResources();
     if (InitDisplay() != AppDisplay::kOk) return;
-    if (mWidgetManager) {
-        mWidgetManager->SetDrawBuffer(mDisplay->GetDrawBuffer());
-        mWidgetManager->MarkAllDirty();
+    if (mWidgetPort) {
+        mWidgetPort->SetDrawBuffer(mDisplay->GetDrawBuffer());
+        mWidgetPort->MarkAllDirty();
     }
 }
 
@@ -789,7 +816,7 @@ void AppBase::WatchScreensaverTimeout(uint32_t now) {
         if (IsSystemScreensaverRunning()) return;
         if (idle < int32_t(gScreensaverTimeoutMs)) {
             gYieldToScreensaver = false;
-            if (mWidgetManager) mWidgetManager->MarkAllDirty();
+            if (mWidgetPort) mWidgetPort->MarkAllDirty();
         }
     } else if (idle > int32_t(gScreensaverTimeoutMs)) {
         gYieldToScreensaver = true;
@@ -842,7 +869,7 @@ bool AppBase::ProcessDeferredMessages(bool one) {
 
 void AppBase::HandleDeferredMessage(const plat::Message& m) {
     using plat::MessageKind;
-    AppWidgetManager* wm = mWidgetManager;
+    AppWidgetManager* wm = mWidgetPort.get();
     switch (m.kind) {
     case MessageKind::Move:
         if (mWindowed && mPhysicallyWindowed && mMainWindow && !mMainWindow->IsMinimized()) {
@@ -969,7 +996,7 @@ void AppBase::ResetFrameTiming() {
 }
 
 void AppBase::ClearKeyStates() {
-    if (mWidgetManager) mWidgetManager->ClearKeyStates();
+    if (mWidgetPort) mWidgetPort->ClearKeyStates();
 }
 
 bool AppBase::IsHandledSysChar(int ch) { return ch == '\r' || ch == 'r' || ch == 'R'; }
@@ -1045,8 +1072,8 @@ void AppBase::EndPopup(int cursorType, bool customCursors) {
     ResetFrameTiming();
     mMessageQueue.DiscardInput();
     ClearKeyStates();
-    if (mWidgetManager && mWidgetManager->GetDownButtons() != 0) {
-        mWidgetManager->ReleasePressedWidget();
+    if (mWidgetPort && mWidgetPort->GetDownButtons() != 0) {
+        mWidgetPort->ReleasePressedWidget();
         ReleaseMouseCapture();
     }
 }
@@ -1106,6 +1133,35 @@ void AppBase::LogScreensaverError(const std::string& text) {
     std::fprintf(file, "%s %s %u\n", text.c_str(), clock, unsigned(Ticks()));
     std::fclose(file);
 }
+
+int AppBase::GetDialogCount() { return int(mDialogMap.size()); }
+
+Widget* AppBase::GetDialog(int id) {
+    auto it = mDialogMap.find(id);
+    return it == mDialogMap.end() ? nullptr : it->second;
+}
+
+bool AppBase::KillDialogByIdEx(int id, bool removeFromWidgets, bool deleteDialog) {
+    auto it = mDialogMap.find(id);
+    if (it == mDialogMap.end()) return false;
+    Widget* dialog = it->second;
+    auto listed = std::find(mDialogList.begin(), mDialogList.end(), dialog);
+    if (listed != mDialogList.end()) mDialogList.erase(listed);
+    mDialogMap.erase(it);
+    if (deleteDialog) dialog->mDeleteWhenRemoved = true;
+    if ((removeFromWidgets || deleteDialog) && mWidgetManager) mWidgetManager->RemoveWidget(dialog);
+    return true;
+}
+
+void AppBase::KillDialogById(int id) { KillDialogByIdEx(id, true, true); }
+
+Font* AppBase::CreateSysFont(const std::string& face, int pointSize, bool bold) {
+    return new SysFont(this, face, pointSize, 0, bold, false, false);
+}
+
+void AppBase::CopyToClipboard(const std::string& text) { plat::SetClipboardText(text); }
+
+std::string AppBase::GetClipboardText() { return plat::GetClipboardText(); }
 
 void AppBase::DialogButtonPress(int dialogId, int buttonId) {
     if (buttonId == 1000)

@@ -14,10 +14,12 @@
 #include "display/Rect.h"
 #include "platform/Message.h"
 #include "platform/MessageQueue.h"
+#include "widgets/WidgetApp.h"
 
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,8 +28,10 @@
 
 class AppDisplay;
 class AppWidgetManager;
+class DebugOverlay;
 class Image;
 class Widget;
+class WidgetManager;
 namespace plat {
 class Cursors;
 class MusicPlayer;
@@ -58,7 +62,8 @@ extern uint32_t gLastScreensaverCheckTick;
 class AppBase : public ButtonListener,
                 public DialogListener,
                 public DisplayHost,
-                public CrashReporterApp {
+                public CrashReporterApp,
+                public WidgetApp {
 public:
     // Company, product and version.
     std::string mCompanyName;
@@ -99,7 +104,9 @@ public:
     AppDisplay* mDisplay = nullptr;
     plat::MusicPlayer* mMusicInterface = nullptr;
     plat::SoundManager* mSoundManager = nullptr;
-    AppWidgetManager* mWidgetManager = nullptr;
+    WidgetManager* mWidgetManager = nullptr;
+    // The shell's calls into the widget tree (over mWidgetManager).
+    std::unique_ptr<AppWidgetManager> mWidgetPort;
     uint32_t mRandSeed = 0;
     Ratio mWindowAspect{4, 3};
     // The application's own set of live images.
@@ -151,6 +158,7 @@ public:
     int mVSyncTestUpdates = 0;
     bool mShowOverlay = false;
     int mOverlayMode = 0;
+    std::unique_ptr<DebugOverlay> mOverlay;
     int mScreenBltTime = 0;
 
     // Loading.
@@ -220,7 +228,7 @@ public:
     virtual void ShowErrorBoxW(const std::wstring& text);
     virtual void ShowErrorBoxA(const std::string& text);
     virtual void LogScreensaverError(const std::string& text);
-    virtual void DeferDelete(Widget* widget);
+    void DeferDelete(Widget* widget) override;
     virtual void Shutdown();
     virtual void ReadCommandLine();
     virtual void ParseCommandLine(const std::string& text);
@@ -235,7 +243,7 @@ public:
     // Volumes and sounds.
     // A sound at a pan (-10000 left .. 10000 right).
     virtual void PlaySoundPan(int id, int pan);
-    virtual void PlaySound(int id);
+    void PlaySound(int id) override;
     virtual double GetMasterVolume();
     virtual double GetMusicVolume();
     virtual double GetSfxVolume();
@@ -277,6 +285,26 @@ public:
     static uint32_t RgbToHsl(int red, int green, int blue);
     static uint32_t HslToRgb(int hue, int saturation, int lightness);
 
+    // The open dialogs by id and in order of registration.
+    std::map<int, Widget*> mDialogMap;
+    std::list<Widget*> mDialogList;
+    virtual Widget* GetDialog(int id);
+    virtual int GetDialogCount();
+    // Forgets the dialog; false when no dialog has the id.
+    virtual bool KillDialogByIdEx(int id, bool removeFromWidgets, bool deleteDialog);
+
+    // WidgetApp.
+    void KillDialogById(int id) override;
+    void CopyToClipboard(const std::string& text) override;
+    std::string GetClipboardText() override;
+    bool AllowHighChars() const override { return mAllowHighChars; }
+    bool StepApp() override {
+        bool updated = false;
+        return StepApp(updated);
+    }
+    DialogListener* GetDialogListener() override { return this; }
+    Font* CreateSysFont(const std::string& face, int pointSize, bool bold) override;
+
     // DialogListener: the first two dialog buttons become application buttons.
     void DialogButtonPress(int dialogId, int buttonId) override;
     void DialogButtonDepress(int dialogId, int buttonId) override;
@@ -316,8 +344,8 @@ public:
 
     // Cursors.
     void SetCursorImage(int kind, Image* image);
-    void SetCursorType(int kind);
-    int GetCursorType() const { return mCursorType; }
+    void SetCursorType(int kind) override;
+    int GetCursorType() const override { return mCursorType; }
     void ShowHiddenCursor();
     void SetCustomCursorsEnabled(bool enabled);
 

@@ -1,7 +1,6 @@
 #include "app/GameApp.h"
 
 #include "app/AppAssetLoader.h"
-#include "app/AppWidgetManager.h"
 #include "app/Board.h"
 #include "app/LoadingSequence.h"
 #include "app/LogFile.h"
@@ -59,8 +58,6 @@ GameApp::~GameApp() {
     if (GetProfileHost() == this) SetProfileHost(nullptr);
     if (gGameApp == this) gGameApp = nullptr;
 }
-
-WidgetManager* GameApp::GetWidgetTree() { return dynamic_cast<WidgetManager*>(mWidgetManager); }
 
 AssetLoader* GameApp::GetAssetLoader() { return ::GetAssetLoader(); }
 

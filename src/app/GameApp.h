@@ -18,7 +18,6 @@ class Image;
 class Menu;
 class SoundPlayer;
 class TitleScreen;
-class WidgetManager;
 
 class GameApp : public AppBase,
                 public SoundPlayerHost,
@@ -87,10 +86,6 @@ public:
     virtual Menu* WrapInTransition(Menu* menu) { return menu; }
     virtual void HandleCheatCode(const std::string& /*text*/) {}
     virtual TitleScreen* CreateTitleScreen() = 0;
-
-    // The widget tree behind the application's widget manager; null while
-    // there is none.
-    WidgetManager* GetWidgetTree();
 
     // SoundPlayerHost and LoadingHost.
     plat::SoundManager* GetSoundManager() override { return mSoundManager; }

@@ -1,6 +1,5 @@
 #include "app/MyGameApp.h"
 
-#include "app/AppWidgetManager.h"
 #include "app/LoadingSequence.h"
 #include "app/MyBoard.h"
 #include "anim/AnimationStats.h"
@@ -9,12 +8,13 @@
 #include "widgets/WidgetManager.h"
 
 MyGameApp::MyGameApp() : GameApp("Tessaline", "v1.1", 800, 600) {
-    if (mWidgetManager) mWidgetManager->SetSwallowRightClicks(true);
+    mWidgetManager->mSwallowRightClicks = true;
 }
 
 MyGameApp::~MyGameApp() {
     // Nothing of the profiles is touched while the loading thread reads them.
     WaitForLoadingThread();
+    mWidgetManager->RemoveAllWidgets(false, false);
     // Saves only profiles that were read cleanly.
     SaveProfiles();
     ClearProfiles();
@@ -27,11 +27,9 @@ void MyGameApp::LoadResources() {
 
 void MyGameApp::StartGame() {
     GameApp::StartGame();
-    WidgetManager* tree = GetWidgetTree();
-    if (!tree) return;
     MyBoard* board = new MyBoard();
     mBoard = board;
-    tree->AddWidget(board);
+    mWidgetManager->AddWidget(board);
 }
 
 void MyGameApp::HandleCheatCode(const std::string& text) {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "data/NameTables.h"
 #include "display/Font.h"
 #include "display/Graphics.h"
 #include "display/Image.h"
 #include "widgets/WidgetApp.h"
 #include "widgets/WidgetManager.h"
-#include "widgets/WidgetNames.h"
 
 const int gButtonDefaultColors[6][3] = {{255, 255, 255}, {255, 255, 255}, {0, 0, 0},
                                         {255, 255, 255}, {132, 132, 132}, {212, 212, 212}};
@@ -23,8 +23,8 @@ ButtonWidget::ButtonWidget(const std::string& label, int x, int y, Image* up, Im
 }
 
 ButtonWidget::ButtonWidget(int x, int y, const std::string& prefix, const std::string& label, bool localize) {
-    Setup(localize ? WidgetNames::String(label) : label, x, y, WidgetNames::ImageNamed(prefix + "Up"), WidgetNames::ImageNamed(prefix + "Down"),
-          WidgetNames::ImageNamed(prefix + "Over"), WidgetNames::ImageNamed(prefix + "Disabled"));
+    Setup(localize ? LookupString(label) : label, x, y, gImages.Get(prefix + "Up"), gImages.Get(prefix + "Down"),
+          gImages.Get(prefix + "Over"), gImages.Get(prefix + "Disabled"));
 }
 
 ButtonWidget::~ButtonWidget() {
@@ -40,10 +40,10 @@ ButtonWidget::~ButtonWidget() {
 }
 
 void ButtonWidget::Init() {
-    mFadeOutSpeed = WidgetNames::Double("button_fade_out");
-    mFadeInSpeed = WidgetNames::Double("button_fade_in");
-    mHighlightSound = WidgetNames::Sound("Highlight");
-    mClickSound = WidgetNames::Sound("Button");
+    mFadeOutSpeed = gDoubles.Get("button_fade_out");
+    mFadeInSpeed = gDoubles.Get("button_fade_in");
+    mHighlightSound = gSounds.Get("Highlight");
+    mClickSound = gSounds.Get("Button");
     SetColorsRGB(gButtonDefaultColors, 6);
     mHasAlpha = true;
     mClip = false;
@@ -53,7 +53,7 @@ void ButtonWidget::Init() {
 void ButtonWidget::Setup(const std::string& label, int x, int y, Image* up, Image* down, Image* over,
                          Image* disabled) {
     Init();
-    SetFont(WidgetNames::FontNamed("medium_light"));
+    SetFont(gFonts.Get("medium_light"));
     mLabel = label;
     mUpImage = up;
     mDownImage = down;

@@ -1,12 +1,12 @@
 #include "widgets/Checkbox.h"
 
+#include "data/NameTables.h"
 #include "display/Graphics.h"
 #include "widgets/WidgetApp.h"
-#include "widgets/WidgetNames.h"
 
 Checkbox::Checkbox(Image* unchecked, Image* uncheckedOver, Image* checked, Image* checkedOver,
                    CheckboxListener* listener)
-    : mListener(listener), mHighlightSound(WidgetNames::Sound("Highlight")), mClickSound(WidgetNames::Sound("Button")),
+    : mListener(listener), mHighlightSound(gSounds.Get("Highlight")), mClickSound(gSounds.Get("Button")),
       mUncheckedImage(unchecked), mCheckedImage(checked), mUncheckedOverImage(uncheckedOver),
       mCheckedOverImage(checkedOver) {
     mShowHandCursor = true;

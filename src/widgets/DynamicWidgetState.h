@@ -69,7 +69,7 @@ public:
     void SetMaskFrame(int n);
     void Flash(int interval, int cycles, int timerStart);
     // Outside the hidden half of a flash period.
-    bool IsFlashShown() const { return mFlashPeriod <= 0 || mFlashTimer < mFlashPeriod / 2; }
+    bool IsFlashShown() const { return mFlashPeriod <= 0 || (mFlashTimer >= 0 && mFlashTimer < mFlashPeriod / 2); }
 
     // ---- Drawing geometry
     // true mirrors top to bottom, false left to right; twice undoes it.

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
+#include "app/CursorType.h"
 #include "display/Graphics.h"
 #include "display/Image.h"
 #include "widgets/WidgetApp.h"
 
-namespace {
-constexpr int kCursorPointer = 0;
-constexpr int kCursorDragging = 2;
-} // namespace
 
 Slider::Slider(Image* trackImage, Image* thumbImage, SliderListener* listener)
     : mListener(listener), mTrackImage(trackImage), mThumbImage(thumbImage) {}
@@ -86,7 +83,7 @@ void Slider::MouseDown(int x, int y, int /*clickCount*/) {
     int pos = mIsHorizontal ? x : y;
     // A slider no longer than its thumb has nowhere to drag.
     if (OnThumb(pos) && Length() > ThumbSize()) {
-        SetCursor(kCursorDragging);
+        SetCursor(CURSOR_DRAGGING);
         mIsDragging = true;
         int grab = pos - ThumbPos();
         if (mIsHorizontal)
@@ -120,7 +117,7 @@ void Slider::MouseDrag(int x, int y) {
 void Slider::MouseReleased(int /*x*/, int /*y*/) {
     bool moved = mIsDragging && mDragMoved;
     mIsDragging = false;
-    SetCursor(kCursorPointer);
+    SetCursor(CURSOR_POINTER);
     if (mListener != nullptr) {
         mListener->SliderValueChanged(mId, mValue);
         if (moved)
@@ -129,10 +126,10 @@ void Slider::MouseReleased(int /*x*/, int /*y*/) {
 }
 
 void Slider::MouseMove(int x, int y) {
-    SetCursor(OnThumb(mIsHorizontal ? x : y) ? kCursorDragging : kCursorPointer);
+    SetCursor(OnThumb(mIsHorizontal ? x : y) ? CURSOR_DRAGGING : CURSOR_POINTER);
 }
 
 void Slider::MouseLeave() {
     if (!mIsDragging)
-        SetCursor(kCursorPointer);
+        SetCursor(CURSOR_POINTER);
 }

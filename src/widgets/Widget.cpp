@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/CursorType.h"
 #include "display/Font.h"
 #include "display/Graphics.h"
 #include "display/Image.h"
+#include "platform/KeyCodes.h"
 #include "widgets/WidgetApp.h"
 #include "widgets/WidgetManager.h"
 
@@ -14,10 +16,6 @@ int gWidgetIdCounter = 0;
 
 namespace {
 const Color kSharedBlack(0, 0, 0, 255);
-constexpr int kCursorPointer = 0;
-constexpr int kCursorHand = 1;
-constexpr int kKeyTab = 9;
-constexpr int kKeyShift = 16;
 } // namespace
 
 Widget::Widget() : mId(++gWidgetIdCounter) {}
@@ -89,7 +87,7 @@ void Widget::SetDisabled(bool disabled) {
 
 void Widget::ShowHandCursor(bool show) {
     if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr)
-        mWidgetManager->mApp->SetCursorType(show ? kCursorHand : kCursorPointer);
+        mWidgetManager->mApp->SetCursorType(show ? CURSOR_HAND : CURSOR_POINTER);
 }
 
 void Widget::Resize(int x, int y, int width, int height) {
@@ -106,9 +104,9 @@ void Widget::Resize(int x, int y, int width, int height) {
 }
 
 void Widget::KeyDown(int key) {
-    if (key != kKeyTab || mWidgetManager == nullptr)
+    if (key != plat::kKeyTab || mWidgetManager == nullptr)
         return;
-    Widget* target = mWidgetManager->IsKeyDown(kKeyShift) ? mTabPrev : mTabNext;
+    Widget* target = mWidgetManager->IsKeyDown(plat::kKeyShift) ? mTabPrev : mTabNext;
     if (target != nullptr)
         mWidgetManager->SetFocus(target);
 }

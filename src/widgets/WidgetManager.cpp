@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/CursorType.h"
 #include "display/Graphics.h"
 #include "display/Image.h"
+#include "platform/KeyCodes.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetApp.h"
 
 namespace {
+// Bits of mDownButtons.
 constexpr int kButtonLeft = 1;
 constexpr int kButtonRight = 2;
 constexpr int kButtonMiddle = 4;
-constexpr int kKeyTab = 9;
-constexpr int kKeyControl = 17;
-constexpr int kCursorNone = 11;
 } // namespace
 
 WidgetManager::WidgetManager(WidgetApp* app) : mApp(app) {
@@ -80,7 +80,7 @@ void WidgetManager::MouseEnterWidget(Widget* widget) {
 
 void WidgetManager::MouseLeaveWidget(Widget* widget) {
     widget->mIsOver = false;
-    if (widget->mShowHandCursor && (mApp == nullptr || mApp->GetCursorType() != kCursorNone))
+    if (widget->mShowHandCursor && (mApp == nullptr || mApp->GetCursorType() != CURSOR_NONE))
         widget->ShowHandCursor(false);
     widget->MouseLeave();
 }
@@ -268,7 +268,7 @@ bool WidgetManager::KeyDown(int key) {
 bool WidgetManager::KeyUp(int key) {
     if (key >= 0 && key < kNumKeys)
         mKeyDown[key] = false;
-    if (key == kKeyTab && IsKeyDown(kKeyControl))
+    if (key == plat::kKeyTab && IsKeyDown(plat::kKeyControl))
         return true;
     if (mFocusWidget != nullptr)
         mFocusWidget->KeyUp(key);
@@ -276,7 +276,7 @@ bool WidgetManager::KeyUp(int key) {
 }
 
 bool WidgetManager::KeyChar(char ch) {
-    if (ch == '\t' && IsKeyDown(kKeyControl))
+    if (ch == '\t' && IsKeyDown(plat::kKeyControl))
         return true;
     if (mFocusWidget != nullptr)
         mFocusWidget->KeyChar(ch);

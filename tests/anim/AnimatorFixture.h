@@ -3,12 +3,12 @@
 // scripts read from small animations.xml texts.
 #include "anim/AnimationStats.h"
 #include "anim/Animator.h"
-#include "anim/ScriptLayer.h"
-#include "anim/ScriptedWidget.h"
 #include "data/NameTable.h"
 #include "platform/FileSystem.h"
 #include "widgets/AnimationListener.h"
-#include "widgets/DynamicWidgetState.h"
+#include "widgets/DynamicWidget.h"
+#include "widgets/WidgetApp.h"
+#include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -21,79 +21,58 @@
 #include <string>
 #include <vector>
 
-class FakeLayer;
-
-// A created widget: the real motion and effects on a plain position.
-class FakeWidget : public ScriptedWidget, public DynamicWidgetState {
+// The application the widgets need: deferred deletes and the screen size.
+class AnimTestApp : public WidgetApp {
 public:
-    explicit FakeWidget(int id) : mId(id) {}
-    int GetScriptedWidgetId() const override { return mId; }
-    int GetScriptedWidth() const override { return 40; }
-    int GetScriptedHeight() const override { return 20; }
-    DynamicWidgetState& GetDynamicState() override { return *this; }
-    void SetScriptedVisible(bool visible) override { mVisible = visible; }
-    void CloseScriptedWidget() override;
-    void SetRemovalListener(RemovalListener* listener) override { mListener = listener; }
-    RemovalListener* GetRemovalListener() const override { return mListener; }
+    ~AnimTestApp() override { DeleteDeferred(); }
+    void DeferDelete(Widget* widget) override { mDeferred.push_back(widget); }
+    void PlaySound(int) override {}
+    void CopyToClipboard(const std::string&) override {}
+    std::string GetClipboardText() override { return {}; }
+    void SetCursorType(int kind) override { mCursor = kind; }
+    int GetCursorType() const override { return mCursor; }
+    bool AllowHighChars() const override { return true; }
+    int GetAppWidth() const override { return 800; }
+    int GetAppHeight() const override { return 600; }
+    bool StepApp() override { return false; }
+    void KillDialogById(int) override {}
+    DialogListener* GetDialogListener() override { return nullptr; }
+    Font* CreateSysFont(const std::string&, int, bool) override { return nullptr; }
+    // Deleting a widget may defer its children in turn.
+    void DeleteDeferred() {
+        while (!mDeferred.empty()) {
+            std::vector<Widget*> widgets;
+            widgets.swap(mDeferred);
+            for (Widget* widget : widgets) delete widget;
+        }
+    }
+    std::vector<Widget*> mDeferred;
+    int mCursor = 0;
+};
 
-    double GetPosX() const override { return mPX; }
-    double GetPosY() const override { return mPY; }
-    int GetIntX() const override { return static_cast<int>(mPX); }
-    int GetIntY() const override { return static_cast<int>(mPY); }
-    int GetCelWidth() const override { return 40; }
-    int GetCelHeight() const override { return 20; }
+// A created widget of 40 x 20 that the test owns.
+class FakeWidget : public DynamicWidget {
+public:
+    FakeWidget() : DynamicWidget(0, 0, nullptr, 1.0) {
+        mDeleteWhenRemoved = false;
+        Resize(0, 0, 40, 20);
+    }
+    void Close() override {
+        ++mCloses;
+        DynamicWidget::Close();
+    }
     int GetCelCount() const override { return 4; }
     int GetMaskCelCount() const override { return 2; }
-    void SetPosition(double x, double y) override {
-        mPX = x;
-        mPY = y;
-    }
-    void CloseWhenDone() override { CloseScriptedWidget(); }
-    void HideWhenDone() override { mVisible = false; }
-    void MarkChanged() override {}
-    void SetCachedBlit(bool) override {}
-
     // Busy through a velocity that goes nowhere while nothing steps it.
     void SetBusy(bool busy) { mVelX = busy ? 1 : 0; }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {
-            UpdateMotion();
-            UpdateMotionF(1.0);
+            UpdateActive();
+            UpdateActiveF(1.0f);
         }
     }
-
-    int mId;
-    double mPX = 0, mPY = 0;
-    bool mVisible = true;
     int mCloses = 0;
-    RemovalListener* mListener = nullptr;
-    FakeLayer* mLayer = nullptr;
 };
-
-class FakeLayer : public ScriptLayer {
-public:
-    void AddScriptedWidget(ScriptedWidget* widget) override {
-        auto* fake = static_cast<FakeWidget*>(widget);
-        fake->mLayer = this;
-        mChildren.push_back(fake);
-    }
-    // The widget leaves; its removal listener is told, then forgotten.
-    void Remove(FakeWidget* widget) {
-        auto it = std::find(mChildren.begin(), mChildren.end(), widget);
-        if (it == mChildren.end()) return;
-        mChildren.erase(it);
-        widget->mLayer = nullptr;
-        RemovalListener* listener = widget->mListener;
-        widget->mListener = nullptr;
-        if (listener) listener->WidgetRemoved(widget->mId);
-    }
-    std::vector<FakeWidget*> mChildren;
-};
-
-inline void FakeWidget::CloseScriptedWidget() {
-    ++mCloses;
-    if (mLayer) mLayer->Remove(this);
-}
 
 class RecordingListener : public AnimationListener {
 public:
@@ -147,9 +126,17 @@ protected:
         plat::SetGameFolder(mFolder.string());
         ClearScripts();
         mAnimator.SetListener(&mListener);
+        mLayer.mDeleteWhenRemoved = false;
+        mManager.AddWidget(&mLayer);
         mAnimator.SetCurrentLayer(&mLayer);
     }
     ~AnimatorTest() override {
+        for (auto& widget : mWidgets) {
+            widget->mRemovalListener = nullptr;
+            if (widget->mParent) widget->mParent->RemoveWidget(widget.get());
+        }
+        mManager.RemoveAllWidgets(false, true);
+        mApp.DeleteDeferred();
         ClearScripts();
         plat::SetGameFolder("");
         std::error_code ec;
@@ -173,7 +160,7 @@ protected:
         for (int i = 0; i < n; ++i) mAnimator.Tick();
     }
     FakeWidget* AddWidget(const std::string& id, bool busy = false) {
-        mWidgets.push_back(std::make_unique<FakeWidget>(100 + static_cast<int>(mWidgets.size())));
+        mWidgets.push_back(std::make_unique<FakeWidget>());
         FakeWidget* widget = mWidgets.back().get();
         widget->SetBusy(busy);
         mAnimator.RegisterWidget(id, widget);
@@ -184,7 +171,9 @@ protected:
 
     std::filesystem::path mFolder;
     RecordingListener mListener;
-    FakeLayer mLayer;
+    AnimTestApp mApp;
+    WidgetManager mManager{&mApp};
+    Widget mLayer;
     std::vector<std::unique_ptr<FakeWidget>> mWidgets;
     TestAnimator mAnimator;
 };

@@ -96,17 +96,17 @@ TEST_F(AnimatorRuntimeTest, ClickWaits) {
 
     Start("timed");
     Tick(2);
-    mAnimator.BeforeMouseDown();
+    mAnimator.BeforeMouseDown(1);
     EXPECT_EQ(Signals().size(), 2u);
     EXPECT_FALSE(mAnimator.mClickListening);
     Tick(10); // the time-out is dropped
-    mAnimator.BeforeMouseDown();
+    mAnimator.BeforeMouseDown(1);
     EXPECT_EQ(Signals().size(), 2u);
 
     Start("forever");
     Tick(1000);
     EXPECT_EQ(Signals().size(), 2u);
-    mAnimator.BeforeMouseDown();
+    mAnimator.BeforeMouseDown(1);
     EXPECT_EQ(Signals().size(), 3u);
 }
 
@@ -148,7 +148,7 @@ TEST_F(AnimatorRuntimeTest, WaitForResumesAtTheRemoval) {
     FakeWidget* x = AddWidget("x", true);
     Start("t");
     EXPECT_EQ(mAnimator.GetWaitWidget(), x);
-    x->CloseScriptedWidget();
+    x->Close();
     EXPECT_EQ(Signals(), Strings{"resumed"});
     EXPECT_EQ(mAnimator.GetWaitWidget(), nullptr);
     EXPECT_TRUE(mAnimator.mWidgetsById.empty());
@@ -160,7 +160,7 @@ TEST_F(AnimatorRuntimeTest, RemovingTheWidgetAWaitEndedOnDoesNotReenter) {
     LoadScripts(R"(<animation name="t"><wait-for id="x"/><drop/><pause time="10"/><signal message="end"/></animation>)");
     FakeWidget* x = AddWidget("x", true);
     mAnimator.mCustom = [&](std::string& tag) {
-        if (tag == "drop") x->CloseScriptedWidget();
+        if (tag == "drop") x->Close();
         return false;
     };
     Start("t");
@@ -260,7 +260,7 @@ TEST_F(AnimatorRuntimeTest, RegistryAndRestart) {
     FakeWidget* old = AddWidget("a");
     FakeWidget* fresh = AddWidget("a");
     EXPECT_EQ(mAnimator.mWidgetsById.at("a"), fresh);
-    old->CloseScriptedWidget();
+    old->Close();
     EXPECT_EQ(mAnimator.mWidgetsById.at("a"), fresh);
 
     Start("t");
@@ -273,11 +273,13 @@ TEST_F(AnimatorRuntimeTest, RegistryAndRestart) {
     EXPECT_EQ(Var("kept"), "1");
 
     FakeWidget* loose = AddWidget("loose");
-    mLayer.mChildren.clear(); // outside any container: closing leaves it
-    loose->mLayer = nullptr;
+    // Outside any container: closing leaves it where it is.
+    loose->mRemovalListener = nullptr;
+    mLayer.RemoveWidget(loose);
+    loose->mRemovalListener = &mAnimator;
     mAnimator.RemoveCreatedWidgets(true);
     EXPECT_TRUE(mAnimator.mWidgetsById.empty());
-    EXPECT_EQ(loose->mListener, nullptr);
+    EXPECT_EQ(loose->mRemovalListener, nullptr);
     EXPECT_FALSE(mAnimator.HasVariable("kept"));
 }
 

@@ -14,21 +14,21 @@ TEST_F(MotionWordsTest, MoveDefaultsAlignAndQueue) {
         <animation name="aligned"><move id="w" x="100" y="50" align="center" valign="bottom" speed="0"/></animation>
         <animation name="queued"><move id="w" x="10" speed="5"/><move id="w" x="10" y="10" speed="5" queue="true"/></animation>)");
     Start("jump");
-    EXPECT_EQ(w->mPX, 100);
-    w->SetPosition(0, 0);
+    EXPECT_EQ(w->mPosX, 100);
+    w->Move(0, 0);
     Start("auto");
     EXPECT_NEAR(w->mVelX, std::log(400.0) * 1.8 - 0.1, 1e-9);
     EXPECT_NEAR(w->mVelX, 10.68, 0.01);
     w->StopMotion();
     Start("aligned");
-    EXPECT_EQ(w->mPX, 80);
-    EXPECT_EQ(w->mPY, 30);
-    w->SetPosition(0, 0);
+    EXPECT_EQ(w->mPosX, 80);
+    EXPECT_EQ(w->mPosY, 30);
+    w->Move(0, 0);
     Start("queued");
     EXPECT_EQ(w->mMoveQueue.size(), 1u);
     w->Step(4);
-    EXPECT_EQ(w->mPX, 10);
-    EXPECT_EQ(w->mPY, 10);
+    EXPECT_EQ(w->mPosX, 10);
+    EXPECT_EQ(w->mPosY, 10);
 }
 
 TEST_F(MotionWordsTest, RemoveAndFadeOutCloseWhenIdle) {

@@ -26,7 +26,7 @@ protected:
         gScreensaverActive = true;
         mApp = std::make_unique<ScreensaverApp>();
         mApp->mEnabled = false;
-        mApp->mWidgetManager = mWm;
+        mApp->mWidgetPort.reset(mWm);
         mDisplay->mClock = &mClock;
         mApp->mDisplay = mDisplay;
         mApp->mLastTimeCheck = mClock.Ticks();

@@ -12,7 +12,7 @@ protected:
     MainLoopTest() : mScoped(mClock) {
         mApp = std::make_unique<TestApp>();
         mWm = new FakeWidgetManager;
-        mApp->mWidgetManager = mWm;
+        mApp->mWidgetPort.reset(mWm);
         mDisplay = new FakeDisplay;
         mDisplay->mClock = &mClock;
         mApp->mDisplay = mDisplay;

@@ -16,7 +16,7 @@ class MessageBoxTest : public ::testing::Test {
 protected:
     MessageBoxTest() {
         mApp.mDisplay = mDisplay;
-        mApp.mWidgetManager = mWm;
+        mApp.mWidgetPort.reset(mWm);
         mApp.mMouseInWindow = true;
         mApp.mCursors = std::make_unique<plat::Cursors>();
     }

@@ -40,7 +40,7 @@ protected:
         mApp.mWidth = 320;
         mApp.mHeight = 240;
         mApp.mDisplay = mDisplay;
-        mApp.mWidgetManager = mWm;
+        mApp.mWidgetPort.reset(mWm);
     }
     TestApp mApp;
     FakeDisplay* mDisplay = new FakeDisplay;

@@ -2,6 +2,7 @@
 #include "ShellTestSupport.h"
 
 #include "app/D3DAppDisplay.h"
+#include "app/DebugOverlay.h"
 #include "display/D3DInterface.h"
 #include "display/Image.h"
 #include "platform/MemoryPresenter.h"
@@ -15,7 +16,7 @@ protected:
         gRedrawFailing = false;
         mApp.mWidth = 320;
         mApp.mHeight = 240;
-        mApp.mWidgetManager = mWm;
+        mApp.mWidgetPort.reset(mWm);
         mApp.mDisplay = mDisplay;
     }
     ~ShellDisplayTest() override { gRedrawFailing = false; }
@@ -65,6 +66,33 @@ TEST_F(ShellDisplayTest, AFailedPresentationRebuildsTheDisplay) {
     EXPECT_EQ(presenter->PresentCount(), presents + 1);
 }
 
+TEST_F(ShellDisplayTest, TheDebugOverlaySitsTenPixelsFromTheCorner) {
+    ASSERT_EQ(mApp.InitDisplay(), AppDisplay::kOk);
+    mApp.mShowOverlay = true;
+    mApp.mOverlayMode = 1;  // the mouse position
+    mApp.mForceDraw = true;
+    ASSERT_TRUE(mApp.DrawDirtyWidgets());
+    ASSERT_NE(gOverlayImage, nullptr);
+    int ow = gOverlayImage->mWidth, oh = gOverlayImage->mHeight;
+    EXPECT_EQ(ow, 50);
+    // The presented frame: the overlay's text is the only thing drawn.
+    auto* presenter = static_cast<plat::MemoryPresenter*>(D3D()->mDevice->Presenter());
+    std::vector<uint32_t> frame = presenter->LastFrame();
+    int fw = presenter->FrameWidth();
+    Rect present = mDisplay->GetPresentRect();
+    ASSERT_EQ(present.mWidth, 320);
+    int left = present.mX + 320 - ow - 10, top = present.mY + 240 - oh - 10;
+    int inside = 0, outside = 0;
+    for (int y = 0; y < presenter->FrameHeight(); ++y)
+        for (int x = 0; x < fw; ++x) {
+            if ((frame[size_t(y) * fw + x] & 0xFFFFFF) == 0) continue;
+            bool in = x >= left && x < left + ow && y >= top && y < top + oh;
+            (in ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+}
+
 class OrderedManager : public FakeWidgetManager {
 public:
     explicit OrderedManager(std::vector<std::string>* log) : mLog(log) {}
@@ -77,7 +105,7 @@ TEST(AppDestructionTest, QueuedWidgetsGoBeforeTheWidgetManager) {
     std::vector<std::string> log;
     {
         TestApp app;
-        app.mWidgetManager = new OrderedManager(&log);
+        app.mWidgetPort.reset(new OrderedManager(&log));
         app.mUpdateDepth = 2;
         app.DeferDelete(FakeWidget(1));
         app.mUpdateDepth = 0;

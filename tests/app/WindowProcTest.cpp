@@ -51,7 +51,7 @@ public:
 class WindowProcTest : public ::testing::Test {
 protected:
     WindowProcTest() {
-        mApp.mWidgetManager = mWm;
+        mApp.mWidgetPort.reset(mWm);
         mApp.mDisplay = mDisplay;
         mApp.mInMainLoop = true;
     }

@@ -1,7 +1,7 @@
 // Buttons: listener events, sounds, fades, state fonts, the alpha hit test
 // and what they draw.
 #include "WidgetDisplayFixture.h"
-#include "TestNames.h"
+#include "data/NameTables.h"
 #include "widgets/ButtonWidget.h"
 
 namespace {
@@ -26,8 +26,8 @@ protected:
 
     void SetUp() override {
         WidgetDisplayTest::SetUp();
-        SetTestSound("Highlight", 7);
-        SetTestSound("Button", 8);
+        gSounds.Set("Highlight", 7);
+        gSounds.Set("Button", 8);
         SetFades(0, 0);
         up = MakeImage(8, 8, Solid(8, 8, kRed));
         over = MakeImage(8, 8, Solid(8, 8, kGreen));
@@ -38,14 +38,14 @@ protected:
         up.reset();
         over.reset();
         disabled.reset();
-        SetTestSound("Highlight", 0);
-        SetTestSound("Button", 0);
+        gSounds.Set("Highlight", 0);
+        gSounds.Set("Button", 0);
         SetFades(0, 0);
         WidgetDisplayTest::TearDown();
     }
     static void SetFades(double in, double out) {
-        SetTestDouble("button_fade_in", in);
-        SetTestDouble("button_fade_out", out);
+        gDoubles.Set("button_fade_in", in);
+        gDoubles.Set("button_fade_out", out);
     }
     ButtonWidget* MakeButton() {
         auto* b = new ButtonWidget("", 4, 0, up.get(), nullptr, over.get(), disabled.get());
@@ -176,9 +176,9 @@ TEST_F(ButtonTest, AlphaHitTestStaysInsideTheImage) {
 }
 
 TEST_F(ButtonTest, LabelOnlyButtonSizesToItsLabelFont) {
-    SetTestFont("medium_light", &labelFont);
+    gFonts.Set("medium_light", &labelFont);
     ButtonWidget b(100, 10, "NoSuchPrefix", "Play", false);
-    SetTestFont("medium_light", nullptr);
+    gFonts.Set("medium_light", nullptr);
     EXPECT_EQ(b.GetRect(), Rect(90, 10, 20, 10));
     ASSERT_NE(b.mFont, nullptr);
     EXPECT_NE(b.mFont, &labelFont); // a copy of its own

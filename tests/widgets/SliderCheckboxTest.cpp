@@ -1,6 +1,6 @@
 // Sliders (dragging, jumping, reports, the track drawing) and checkboxes
 // (flipping, sounds, listener, images).
-#include "TestNames.h"
+#include "data/NameTables.h"
 #include "WidgetDisplayFixture.h"
 #include "widgets/Checkbox.h"
 #include "widgets/Slider.h"
@@ -147,8 +147,8 @@ protected:
 
     void SetUp() override {
         WidgetDisplayTest::SetUp();
-        SetTestSound("Highlight", 7);
-        SetTestSound("Button", 8);
+        gSounds.Set("Highlight", 7);
+        gSounds.Set("Button", 8);
         box = std::make_unique<Checkbox>(off.get(), offOver.get(), on.get(), nullptr, &listener);
         box->mDeleteWhenRemoved = false;
         box->Resize(0, 0, 8, 8);
@@ -157,8 +157,8 @@ protected:
     void TearDown() override {
         manager.RemoveAllWidgets(false, true);
         box.reset();
-        SetTestSound("Highlight", 0);
-        SetTestSound("Button", 0);
+        gSounds.Set("Highlight", 0);
+        gSounds.Set("Button", 0);
         off.reset();
         offOver.reset();
         on.reset();

@@ -87,6 +87,36 @@ TEST_F(WidgetDrawTest, ChildrenAreClippedToTheirParentAndHiddenOnesSkipped) {
     EXPECT_EQ(Pixel(20, 20), kGreen);
 }
 
+// Blits an image at its corner.
+class Picture : public Widget {
+public:
+    Image* mImage;
+    Picture(Image* image, int x, int y) : mImage(image) {
+        Resize(x, y, image->mWidth, image->mHeight);
+        mDeleteWhenRemoved = false;
+    }
+    ~Picture() override {
+        if (mParent != nullptr)
+            mParent->RemoveWidget(this);
+    }
+    void Draw(Graphics* g) override { g->DrawImage(mImage, 0, 0); }
+};
+
+TEST_F(WidgetDrawTest, BatchedSubtreeIsFlushedBeforeTheSiblingAbove) {
+    auto red = MakeImage(4, 4, Solid(4, 4, kRed));
+    Swatch screenWidget(Color(0, 0, 0), 0, 0, 32, 32);
+    Picture batched(red.get(), 0, 0);
+    batched.mFlagsMod = FlagsMod(WIDGETFLAGS_BATCH_DRAW, 0);
+    Swatch above(Color(0, 255, 0), 2, 2, 4, 4);
+    manager.AddWidget(&screenWidget);
+    screenWidget.AddWidget(&batched);
+    screenWidget.AddWidget(&above);
+    manager.DrawScreen();
+    EXPECT_EQ(Pixel(1, 1), kRed);
+    EXPECT_EQ(Pixel(3, 3), kGreen);
+    screenWidget.RemoveAllWidgets(false, false);
+}
+
 TEST_F(WidgetDrawTest, OverlaysDrawBeforeAHigherPriorityContainer) {
     std::vector<std::string> log;
     Swatch menu(Color(10, 10, 10), 0, 0, 32, 32);
