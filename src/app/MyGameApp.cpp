@@ -4,6 +4,9 @@
 #include "app/MyBoard.h"
 #include "anim/AnimationStats.h"
 #include "data/GameStats.h"
+#include "data/NameTables.h"
+#include "display/Font.h"
+#include "widgets/ButtonWidget.h"
 #include "data/ProfileManager.h"
 #include "widgets/WidgetManager.h"
 
@@ -43,4 +46,29 @@ void MyGameApp::HandleCheatCode(const std::string& text) {
     } else if (text == "wextanor") {
         profile->MarkTutorialsSeen(-1, AnimationExists);
     }
+}
+
+ButtonWidget* MyGameApp::CreateButton(int x, int y, const std::string& label) {
+    ButtonWidget* button = new ButtonWidget(x, y, "Button", label, true);
+    button->SetFont(gFonts.Get("large"));
+    button->SetStateFont(gFonts.Get("large_over"), 1);
+    button->SetStateFont(gFonts.Get("large_down"), 2);
+    button->SetStateFont(gFonts.Get("large_disabled"), 3);
+    button->mClip = false;
+    button->mLabelOffsetY = gInts.Get("button-text-offset");
+    button->Resize(button->mX, button->mY, button->mWidth - 7, button->mHeight - 9);
+    return button;
+}
+
+ButtonWidget* MyGameApp::CreateDialogButton(int x, int y, const std::string& label) {
+    ButtonWidget* button = CreateButton(x, y, label);
+    button->mUpImage = button->mOverImage = button->mDownImage = nullptr;
+    button->mLabelWidth = -1;
+    button->mLabelOffsetY = 0;
+    // Sized to the label as given (not its localized text), as the game did.
+    Font* font = button->mFont;
+    int w = font ? font->StringWidth(label) : 0;
+    int h = font ? font->GetHeight() : 0;
+    button->Resize(x - w / 2, y, w, h);
+    return button;
 }

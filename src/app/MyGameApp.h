@@ -10,6 +10,11 @@ public:
     int GetExtraLoadingSteps() override { return 4; }
     void LoadResources() override;
     void StartGame() override;
+    // The standard button: "Button" images, the large fonts, the label
+    // localized, 7 narrower and 9 shorter than its images.
+    ButtonWidget* CreateButton(int x, int y, const std::string& label) override;
+    // The standard button as text only, sized to its label.
+    ButtonWidget* CreateDialogButton(int x, int y, const std::string& label) override;
     // "plomerak", "plomerib" and "wextanor", for the current player only.
     void HandleCheatCode(const std::string& text) override;
     TitleScreen* CreateTitleScreen() override { return nullptr; }

@@ -11,6 +11,8 @@
 #include "app/SoundPlayer.h"
 #include "data/NameTables.h"
 #include "display/Image.h"
+#include "display/RecordingImage.h"
+#include "widgets/ButtonWidget.h"
 #include "platform/FileSystem.h"
 #include "platform/MusicPlayer.h"
 #include "platform/SoundManager.h"
@@ -310,4 +312,43 @@ TEST(GameLayerCheats, TypedCodesChangeTheCurrentPlayerOnly) {
     }
     gPlayableGardens.clear();
     SetProfilesFolder("");
+}
+
+TEST(GameLayerButtons, StandardAndDialogButtonsOfTheGame) {
+    Image up, disabled;
+    ASSERT_TRUE(up.Create(120, 50));
+    ASSERT_TRUE(disabled.Create(120, 50));
+    FixedFont large(6, 12, 16), over, down, grey;
+    gImages.Set("ButtonUp", &up);
+    gImages.Set("ButtonDisabled", &disabled);
+    gFonts.Set("large", &large);
+    gFonts.Set("large_over", &over);
+    gFonts.Set("large_down", &down);
+    gFonts.Set("large_disabled", &grey);
+    gInts.Set("button-text-offset", 3);
+    gStrings.Set("play", "Play now");
+    {
+        MyGameApp app;
+        std::unique_ptr<ButtonWidget> button(app.CreateButton(400, 300, "play"));
+        EXPECT_EQ(button->mLabel, "Play now");
+        EXPECT_EQ(button->GetRect(), Rect(400 - 60, 300, 120 - 7, 50 - 9)); // centred on x, then trimmed
+        EXPECT_FALSE(button->mClip);
+        EXPECT_EQ(button->mLabelOffsetY, 3);
+        for (int state = 1; state < 4; ++state) EXPECT_NE(button->mStateFonts[state], nullptr) << state;
+        EXPECT_EQ(button->mUpImage, &up);
+
+        std::unique_ptr<ButtonWidget> text(app.CreateDialogButton(400, 300, "play"));
+        EXPECT_EQ(text->mUpImage, nullptr);
+        EXPECT_EQ(text->mOverImage, nullptr);
+        EXPECT_EQ(text->mDownImage, nullptr);
+        EXPECT_EQ(text->mDisabledImage, &disabled);
+        EXPECT_EQ(text->mLabelWidth, -1);
+        EXPECT_EQ(text->mLabelOffsetY, 0);
+        EXPECT_EQ(text->GetRect(), Rect(400 - 4 * 6 / 2, 300, 4 * 6, 16));
+        // The tables give up what the test owns before the game frees them.
+        for (const char* name : {"ButtonUp", "ButtonDisabled"}) gImages.Erase(name);
+        for (const char* name : {"large", "large_over", "large_down", "large_disabled"}) gFonts.Erase(name);
+    }
+    gInts.Erase("button-text-offset");
+    gStrings.Erase("play");
 }
