@@ -238,7 +238,29 @@ void WidgetManager::ReleasePressedWidget() {
     }
 }
 
+void WidgetManager::PostMarkDirty(Widget* widget) {
+    std::lock_guard lock(mPostedMarksMutex);
+    mPostedMarks.push_back(widget);
+}
+
+void WidgetManager::ApplyPostedMarks() {
+    std::vector<Widget*> marks;
+    {
+        std::lock_guard lock(mPostedMarksMutex);
+        marks.swap(mPostedMarks);
+    }
+    for (Widget* widget : marks) {
+        if (widget->mWidgetManager == this)
+            widget->MarkDirty();
+    }
+}
+
 void WidgetManager::ReleaseWidget(Widget* widget) {
+    {
+        // A widget leaving the tree is not marked later.
+        std::lock_guard lock(mPostedMarksMutex);
+        std::erase(mPostedMarks, widget);
+    }
     if (widget == mOverWidget) {
         mOverWidget = nullptr;
         MouseLeaveWidget(widget);
@@ -384,6 +406,7 @@ void WidgetManager::RemoveBaseModal(Widget* widget) {
 }
 
 bool WidgetManager::UpdateFrame() {
+    ApplyPostedMarks();
     ModalFlags flags;
     InitModalFlags(flags);
     mUpdateCount++;
@@ -418,6 +441,7 @@ bool WidgetManager::DrawScreen() {
     // No draw buffer while the display is being rebuilt.
     if (mDrawImage == nullptr)
         return false;
+    ApplyPostedMarks();
     ModalFlags flags;
     InitModalFlags(flags);
     int dirty = 0;
@@ -484,7 +508,13 @@ void WidgetManager::FlushDeferredOverlays(int maxPriority) {
 }
 
 void WidgetManager::DrawWidgetsTo(Graphics* g) {
+    // Overlays queued while drawing the picture are dropped; those of a
+    // running pass are kept for it.
     Graphics* saved = mCurrentGraphics;
+    std::vector<std::pair<Widget*, int>> savedOverlays;
+    savedOverlays.swap(mDeferredOverlays);
+    int savedMinPriority = mMinOverlayPriority;
+    mMinOverlayPriority = INT_MAX;
     mCurrentGraphics = g;
     ModalFlags flags;
     InitModalFlags(flags);
@@ -497,5 +527,7 @@ void WidgetManager::DrawWidgetsTo(Graphics* g) {
             widget->DrawAll(&flags, &copy);
         }
     }
+    mDeferredOverlays.swap(savedOverlays);
+    mMinOverlayPriority = savedMinPriority;
     mCurrentGraphics = saved;
 }

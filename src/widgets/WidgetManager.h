@@ -3,6 +3,7 @@
 // keeps the focus, the pressed and the hovered widget and the modal stack,
 // runs the update passes and draws the dirty top-level widgets.
 #include <list>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,12 @@ public:
     // Every visible top-level widget, dirty or not (pictures of the screen).
     void DrawWidgetsTo(Graphics* g);
 
+    // From any thread (the loading thread), for an attached widget: it is
+    // marked dirty on the main thread at the start of the next update or
+    // draw, unless it left the tree meanwhile.
+    void PostMarkDirty(Widget* widget);
+    void ApplyPostedMarks();
+
     // Widgets.
     void RehupMouse();
     void MousePosition(int x, int y);
@@ -92,6 +99,9 @@ public:
     void InitModalFlags(ModalFlags& flags) const;
 
 private:
+    std::mutex mPostedMarksMutex;
+    std::vector<Widget*> mPostedMarks;
+
     void SetBaseModal(Widget* widget, const FlagsMod& belowFlags);
     void MouseEnterWidget(Widget* widget);
     void MouseLeaveWidget(Widget* widget);

@@ -164,6 +164,16 @@ TEST_F(WidgetDrawTest, DrawWidgetsToDrawsEverythingAndKeepsDirtyMarks) {
     EXPECT_EQ(picture->GetBits()[2 * 32 + 2], kRed);
     EXPECT_FALSE(a.mDirty);
     EXPECT_EQ(manager.mCurrentGraphics, nullptr);
+
+    // Overlays queued by the picture's widgets are dropped, earlier ones kept.
+    Swatch other(Color(0, 0, 255), 20, 20, 4, 4);
+    manager.AddWidget(&other);
+    manager.AddDeferredOverlay(&other, 2);
+    a.mOverlayPriority = 7;
+    manager.DrawWidgetsTo(&g);
+    ASSERT_EQ(manager.mDeferredOverlays.size(), 1u);
+    EXPECT_EQ(manager.mDeferredOverlays[0].first, &other);
+    EXPECT_EQ(manager.mMinOverlayPriority, 2);
 }
 
 TEST_F(WidgetDrawTest, DigitStripShowsOneCellPerDigit) {

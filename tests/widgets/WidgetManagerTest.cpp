@@ -2,6 +2,8 @@
 // pressing and dragging, click listeners, focus and modality.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -365,6 +367,24 @@ TEST(WidgetManagerModality, RemovingTheHoveredWidgetLeavesIt) {
     // The next move finds the widget below.
     f.mManager.MouseMove(11, 10);
     EXPECT_EQ(f.mManager.mOverWidget, under);
+}
+
+TEST(WidgetManagerThreads, MarksPostedFromAnotherThreadApplyOnTheMainThread) {
+    ManagerFixture f;
+    LogWidget* title = f.Make("title", 0, 0, 10, 10);
+    LogWidget* gone = f.Make("gone", 20, 0, 10, 10);
+    title->mDirty = gone->mDirty = false;
+    std::thread loader([&] {
+        f.mManager.PostMarkDirty(title);
+        f.mManager.PostMarkDirty(gone);
+    });
+    loader.join();
+    EXPECT_FALSE(title->mDirty);
+    f.mManager.RemoveWidget(gone);
+    gone->mDirty = false;
+    f.mManager.UpdateFrame();
+    EXPECT_TRUE(title->mDirty);
+    EXPECT_FALSE(gone->mDirty);
 }
 
 } // namespace
