@@ -1,5 +1,7 @@
 #include "app/AppBase.h"
 
+#include "widgets/Dialog.h"
+
 #include "app/AppDisplay.h"
 #include "app/AppWidgetManager.h"
 #include "app/CrashReporter.h"
@@ -1136,20 +1138,45 @@ void AppBase::LogScreensaverError(const std::string& text) {
 
 int AppBase::GetDialogCount() { return int(mDialogMap.size()); }
 
-Widget* AppBase::GetDialog(int id) {
+Dialog* AppBase::GetDialog(int id) {
     auto it = mDialogMap.find(id);
     return it == mDialogMap.end() ? nullptr : it->second;
 }
 
+void AppBase::AddDialog(Dialog* dialog) { AddDialogWithId(dialog->mId, dialog); }
+
+void AppBase::AddDialogWithId(int id, Dialog* dialog) {
+    KillDialogById(id);
+    if (dialog->mWidth == 0) {
+        int w = mWidth / 2;
+        int h = dialog->GetPreferredHeight(w);
+        dialog->Resize((mWidth - w) / 2, mHeight / 5, w, h);
+    }
+    mDialogMap[id] = dialog;
+    mDialogList.push_back(dialog);
+    if (!mWidgetManager) return;
+    mWidgetManager->AddWidget(dialog);
+    if (dialog->IsModal() && dialog->mWidgetManager == mWidgetManager) {
+        mWidgetManager->AddBaseModal(dialog);
+        OnDialogAdded();
+    }
+}
+
+bool AppBase::KillDialog(Dialog* dialog) { return KillDialogByIdEx(dialog->mId, true, true); }
+
 bool AppBase::KillDialogByIdEx(int id, bool removeFromWidgets, bool deleteDialog) {
     auto it = mDialogMap.find(id);
     if (it == mDialogMap.end()) return false;
-    Widget* dialog = it->second;
+    Dialog* dialog = it->second;
     auto listed = std::find(mDialogList.begin(), mDialogList.end(), dialog);
     if (listed != mDialogList.end()) mDialogList.erase(listed);
     mDialogMap.erase(it);
     if (deleteDialog) dialog->mDeleteWhenRemoved = true;
     if ((removeFromWidgets || deleteDialog) && mWidgetManager) mWidgetManager->RemoveWidget(dialog);
+    if (dialog->IsModal()) {
+        OnDialogRemoved();
+        if (mWidgetManager) mWidgetManager->RemoveBaseModal(dialog);
+    }
     return true;
 }
 

@@ -31,6 +31,7 @@ class AppWidgetManager;
 class DebugOverlay;
 class Image;
 class Widget;
+class Dialog;
 class WidgetManager;
 namespace plat {
 class Cursors;
@@ -286,12 +287,18 @@ public:
     static uint32_t HslToRgb(int hue, int saturation, int lightness);
 
     // The open dialogs by id and in order of registration.
-    std::map<int, Widget*> mDialogMap;
-    std::list<Widget*> mDialogList;
-    virtual Widget* GetDialog(int id);
+    std::map<int, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
+    virtual Dialog* GetDialog(int id);
+    virtual void AddDialog(Dialog* dialog);
+    // Registers and shows the dialog; one already under the id is deleted first.
+    virtual void AddDialogWithId(int id, Dialog* dialog);
+    virtual bool KillDialog(Dialog* dialog);
     virtual int GetDialogCount();
     // Forgets the dialog; false when no dialog has the id.
     virtual bool KillDialogByIdEx(int id, bool removeFromWidgets, bool deleteDialog);
+    virtual void OnDialogAdded() {}
+    virtual void OnDialogRemoved() {}
 
     // WidgetApp.
     void KillDialogById(int id) override;
