@@ -5,7 +5,9 @@
 #include "app/ButtonListener.h"
 #include "app/CrashReporterApp.h"
 #include "app/CursorType.h"
+#include "app/CursorThread.h"
 #include "app/DialogListener.h"
+#include "app/LoadingThread.h"
 #include "display/AppImages.h"
 #include "display/DisplayHost.h"
 #include "display/Ratio.h"
@@ -211,7 +213,7 @@ public:
     // Main window and display.
     virtual void CreateMainWindow();
     virtual void ApplyCursor();
-    virtual void OnLoadingComplete() {}
+    virtual void OnLoadingComplete();
     virtual plat::MusicPlayer* CreateMusicInterface();
     virtual void AfterStartUp() {}
     virtual void BeforeShutdown() {}
@@ -240,7 +242,8 @@ public:
     virtual void AfterDisplayInit() {}
     virtual bool ChangeDirHook(const std::string& /*folder*/) { return false; }
     // Volumes and sounds.
-    virtual void PlaySoundEx(int id, int pan);
+    // A sound at a pan (-10000 left .. 10000 right).
+    virtual void PlaySoundPan(int id, int pan);
     void PlaySound(int id) override;
     virtual double GetMasterVolume();
     virtual double GetMusicVolume();
@@ -268,6 +271,20 @@ public:
     virtual bool StepApp(bool& updated);
     virtual bool UpdateUntilDone();
     virtual bool IsMainWindowEnabled();
+
+    // The loading thread: started once by Run; the main loop yields to it
+    // and learns its end in TryUpdate.
+    virtual void StartLoadingThread();
+    void LoadingThreadEntry();
+    void WaitForLoadingThread();
+    // The cursor thread: hands the pointer's position to the display every
+    // 10 ms until shutdown.
+    virtual void StartCursorThread();
+
+    // Colour conversions of the packed forms 0xFF000000 | l << 16 | s << 8 | h
+    // and 0xFFRRGGBB, each part 0..255, in integer arithmetic.
+    static uint32_t RgbToHsl(int red, int green, int blue);
+    static uint32_t HslToRgb(int hue, int saturation, int lightness);
 
     // The open dialogs by id and in order of registration.
     std::map<int, Dialog*> mDialogMap;
@@ -372,8 +389,16 @@ protected:
     void UpdateScreenSaverPermission();
     void PlayConfirmSound();
     void HandleDeferredMessage(const plat::Message& message);
+    // Window coordinates of the pointer, for the cursor thread.
+    void PublishPointer(int x, int y);
 
     std::vector<std::string> mCommandLineArgs;
+    LoadingThread mLoadingThread{mLoadingStarted, mLoadingThreadDone};
+    CursorThread mCursorThread{mCursorThreadRunning};
+    // The pointer in back-buffer coordinates as the window messages last
+    // gave it (x in the high half), for the cursor thread.
+    std::atomic<uint64_t> mPointerPosition{0};
+    std::atomic<bool> mPointerKnown{false};
 };
 
 extern AppBase* gApp;
