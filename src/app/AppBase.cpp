@@ -58,8 +58,6 @@ uint32_t gLastScreensaverCheckTick = 0;
 
 namespace {
 
-bool gScrErrorFirstWrite = true;
-
 uint32_t Ticks() { return plat::CurrentClock().Ticks(); }
 void SleepMs(uint32_t ms) { plat::CurrentClock().Sleep(ms); }
 
@@ -400,6 +398,7 @@ void AppBase::CreateMainWindow() {
     }
     mMessageQueue.SetTimer(100, uint32_t(mFrameTime));
     UpdateScreenSaverPermission();
+    if (mScreensaverMode) OnScreensaverWindowCreated();
 }
 
 void AppBase::UpdateScreenSaverPermission() {
@@ -829,6 +828,7 @@ void AppBase::WatchScreensaverTimeout(uint32_t now) {
 
 void AppBase::WindowProc(const plat::Message& message) {
     using plat::MessageKind;
+    if (mScreensaverMode && FilterScreensaverMessage(message)) return;
     switch (message.kind) {
     case MessageKind::Paint:
         if (mStartedUp && !mCrashed && mInMainLoop) Redraw();
@@ -904,6 +904,7 @@ void AppBase::HandleDeferredMessage(const plat::Message& m) {
         if (mCrashed || mShutdown) break;
         UpdateFocusState();
         if (mActive && !mWindowed && wm) wm->MarkAllDirty();
+        if (mOpeningUrl && !mActive) OnUrlOpened(mOpeningUrlText);
         break;
     case MessageKind::KeyDown:
     case MessageKind::SysKeyDown:
@@ -935,6 +936,7 @@ void AppBase::HandleDeferredMessage(const plat::Message& m) {
         uint32_t now = Ticks();
         if (int32_t(now - mRunStartTick) > 500) mTimerRunStartTick = now;
         mRunStartTick = now;
+        WatchUrlOpening(now);
         break;
     }
     case MessageKind::MouseLeave:
@@ -1122,19 +1124,6 @@ void AppBase::ShowErrorBoxA(const std::string& text) {
 }
 
 void AppBase::ShowErrorBoxW(const std::wstring& text) { ShowErrorBoxA(WideToText(text)); }
-
-void AppBase::LogScreensaverError(const std::string& text) {
-    // Beside the profiles: the working folder may not be writable.
-    std::string path = plat::GetDataFolder() + "ScrError.txt";
-    FILE* file = std::fopen(path.c_str(), gScrErrorFirstWrite ? "w" : "a+");
-    gScrErrorFirstWrite = false;
-    if (!file) return;
-    std::time_t now = std::time(nullptr);
-    char clock[16] = "";
-    std::strftime(clock, sizeof clock, "%H:%M:%S", std::localtime(&now));
-    std::fprintf(file, "%s %s %u\n", text.c_str(), clock, unsigned(Ticks()));
-    std::fclose(file);
-}
 
 int AppBase::GetDialogCount() { return int(mDialogMap.size()); }
 

@@ -192,6 +192,12 @@ public:
     int mConfirmSoundId = 0;
     uint32_t mLastCrashInfoTick = 0;
 
+    // A URL or file being opened by the desktop.
+    bool mOpeningUrl = false;
+    std::string mOpeningUrlText;
+    uint32_t mOpenUrlTick = 0;
+    bool mShutdownAfterUrl = false;
+
     // The settings store (null: the user's own).
     plat::SettingsStore* mSettingsStore = nullptr;
     // The last WriteSettings could not store everything.
@@ -229,6 +235,9 @@ public:
     virtual void ShowErrorBoxW(const std::wstring& text);
     virtual void ShowErrorBoxA(const std::string& text);
     virtual void LogScreensaverError(const std::string& text);
+    // Screensaver mode: true when the message is taken away from the game.
+    bool FilterScreensaverMessage(const plat::Message& message);
+    void OnScreensaverWindowCreated();
     void DeferDelete(Widget* widget) override;
     virtual void Shutdown();
     virtual void ReadCommandLine();
@@ -261,7 +270,7 @@ public:
     virtual void OnLostFocus() {}
     virtual bool IsHandledSysChar(int ch);
     // Debug keys are handed here once switched on; true when taken.
-    virtual bool HandleDebugKey(int /*key*/) { return false; }
+    virtual bool HandleDebugKey(int key);
     virtual void OnCloseRequested() {}
     virtual bool HandleUnusedHook(int, int) { return false; }
     virtual bool DrawDirtyWidgets();
@@ -330,6 +339,25 @@ public:
     std::string GetCrashProductName() override { return mProductName; }
     std::string GetCrashVersion() override { return mVersion; }
 
+    // Developer services.
+    virtual bool ReloadModifiedValues() { return false; }
+    void TakeScreenshot();
+    void DumpImageList();
+    void ShowVideoStats();
+    // The number of the last "image<N>.png" in the folder; 0 for none.
+    static int LastScreenshotNumber(const std::string& folder);
+    // Reads a whole file (game-relative, or an absolute path); false when it
+    // cannot be opened or read.
+    bool ReadFileToBuffer(const std::string& path, std::vector<uint8_t>& buffer);
+    // Opens a URL or a file in the desktop's handler; the outcome is learnt
+    // from the window's activation (WatchUrlOpening).
+    virtual bool OpenUrl(const std::string& url, bool shutdownAfter);
+    virtual void OnUrlOpened(const std::string& url);
+    virtual void OnUrlOpenFailed(const std::string& url);
+    void WatchUrlOpening(uint32_t now);
+    // The version of the program's own file; empty for any other file.
+    virtual std::string GetProductVersion(const std::string& path);
+
     // Ends the process at once (the object is not deleted).
     virtual void ExitWithCode(int code);
     void UpdateTimeAccumulator();
@@ -388,6 +416,8 @@ protected:
     void ReleaseMouseCapture();
     void UpdateScreenSaverPermission();
     void PlayConfirmSound();
+    // Starts the desktop's opener; false when it could not be started.
+    virtual bool StartUrlOpener(const std::string& url);
     void HandleDeferredMessage(const plat::Message& message);
     // Window coordinates of the pointer, for the cursor thread.
     void PublishPointer(int x, int y);

@@ -1,5 +1,6 @@
 #include "app/LoadingThread.h"
 
+#include "app/CrashReporter.h"
 #include "data/Parser.h"
 #include "platform/Clock.h"
 #include "platform/MainThread.h"
@@ -14,6 +15,7 @@ void LoadingThread::Start(std::function<void()> work) {
     if (mStarted) return;
     mStarted = true;
     mThread = std::thread([this, work = std::move(work)] {
+        CrashReporter::PrepareThread();
         // An ordinary user cannot raise the main thread; lowering this one
         // favours the main thread the same way.
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
