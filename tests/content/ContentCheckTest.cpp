@@ -144,12 +144,7 @@ protected:
     void TearDown() override {
         FreeAllAssets(&mLoader);
         FreeAllFonts(&mLoader);
-        gInts.Clear();
-        gVoices.Clear();
-        gDoubles.Clear();
-        gColors.Clear();
-        gStrings.Clear();
-        gDynamicImages.Clear();
+        ClearNameTables();
         for (auto& list : gPuzzles) list.clear();
         ClearGameDefinitions();
         SetParseErrorHandler(nullptr);

@@ -2,6 +2,7 @@
 // Helpers shared by the data-file tests: a temporary game folder and a
 // capture of the parse error messages.
 #include "data/GameStats.h"
+#include "data/NameTables.h"
 #include "data/Parser.h"
 #include "platform/FileSystem.h"
 
@@ -61,4 +62,15 @@ inline void ClearGameDefinitions() {
     gAnimalDefs.Clear();
     gDecorDefs.Clear();
     gPlayableGardens.clear();
+}
+
+// Empties the name tables the asset, constant and text readers fill (after
+// the assets and fonts are freed).
+inline void ClearNameTables() {
+    gInts.Clear();
+    gVoices.Clear();
+    gDoubles.Clear();
+    gColors.Clear();
+    gStrings.Clear();
+    gDynamicImages.Clear();
 }
