@@ -4,8 +4,8 @@
 // call up to its opening parenthesis and the argument that holds the name;
 // names the code builds at run time are listed as patterns, and every
 // lookup whose name is neither a literal nor an element of a literal array
-// must be accounted for. Also checks that each script the code waits on
-// sends the word waited for.
+// must be accounted for. Also checks the names the scripts look up, and
+// that each script the code waits on sends the word waited for.
 #include "anim/AnimationStats.h"
 #include "data/Assets.h"
 #include "data/Constants.h"
@@ -131,6 +131,9 @@ const std::vector<LookupForm> kLookupForms = {
     {R"(\b(?:ButtonWidget|AddButton)\s*\()", 3, Kind::Text, {""}, 5, 4},
 };
 
+// The nine pieces of a text box frame: prefix + "_" + column "lcr" + row "tcb".
+const std::vector<std::string> kTextBoxPieces = {"_lt", "_lc", "_lb", "_ct", "_cc", "_cb", "_rt", "_rc", "_rb"};
+
 // Names the code forms at run time from a literal it is handed: the call
 // that hands the literal over and what the code makes of it.
 const std::vector<LookupForm> kFormedNames = {
@@ -141,8 +144,7 @@ const std::vector<LookupForm> kFormedNames = {
     {R"(\bLookupTextString\s*\()", 0, Kind::Text, {"_text"}},
     {R"(\bNoticeMenu\s*\()", 0, Kind::Text, {"_title", "_text"}},
     {R"(\bConfirmMainMenu\s*\()", 1, Kind::Text, {"_title", "_text", "_confirm", "_cancel"}},
-    // DrawTextBox.cpp: prefix + "_" + column "lcr" + row "tcb".
-    {R"(\bDrawTextBox\s*\()", 1, Kind::Image, {"_lt", "_lc", "_lb", "_ct", "_cc", "_cb", "_rt", "_rc", "_rb"}},
+    {R"(\bDrawTextBox\s*\()", 1, Kind::Image, kTextBoxPieces},
 };
 
 // Strict lookups whose name is not a literal, by file and argument: where
@@ -193,6 +195,30 @@ struct AwaitedWord {
     const char* where; // the file below src/ that waits
 };
 const std::vector<AwaitedWord> kAwaitedWords = {};
+
+// The attributes of script steps that name content, as the animator reads
+// them: the word ("" for any), the attribute and what it names.
+struct ScriptLookup {
+    const char* word;
+    const char* attribute;
+    Kind kind;
+    std::vector<std::string> suffixes = {""};
+    // Looked up unless the step's "lookup" is false.
+    bool localized = false;
+};
+const std::vector<ScriptLookup> kScriptLookups = {
+    {"", "image", Kind::Image},
+    {"", "font", Kind::Font},
+    {"sound", "name", Kind::Sound},
+    {"start-soundloop", "name", Kind::Sound},
+    {"stop-soundloop", "name", Kind::Sound},
+    {"lookup", "int", Kind::Int},
+    {"lookup", "double", Kind::Double},
+    {"lookup", "string", Kind::Text},
+    {"add", "text", Kind::Text, {""}, true},
+    {"add", "template", Kind::Text, {""}, true},
+    {"add", "textbox", Kind::Image, kTextBoxPieces},
+};
 
 // ---- Reading the source
 
@@ -487,7 +513,8 @@ const Defined& Content() {
     return defined;
 }
 
-// The script sends the message itself or through a script it loads or plays.
+// The script sends the message itself or through a script it loads in
+// place or queues after itself (a played script signals its own listener).
 bool Sends(const std::map<std::string, Script>& scripts, const std::string& name, const std::string& message,
            std::set<std::string>& seen) {
     auto it = scripts.find(name);
@@ -500,7 +527,7 @@ bool Sends(const std::map<std::string, Script>& scripts, const std::string& name
             return a == step.end() ? std::string() : a->second;
         };
         if (tag->second == "signal" && attribute("message") == message) return true;
-        if ((tag->second == "load" || tag->second == "load-after" || tag->second == "play") &&
+        if ((tag->second == "load" || tag->second == "load-after") &&
             Sends(scripts, attribute("animation"), message, seen))
             return true;
     }
@@ -577,4 +604,42 @@ TEST(SourceNames, ScriptsTheCodeWaitsOnSendTheWord) {
             << "the script '" << word.script << "' never sends the signal '" << word.message << "' that src/"
             << word.where << " waits for";
     }
+}
+
+TEST(SourceNames, EveryNameTheScriptsLookUpIsDefined) {
+    const Defined& content = Content();
+    // A value that names a variable is replaced by the variable's value:
+    // the names variables get from scripts and from the code.
+    std::set<std::string> variables;
+    static const std::regex setByCode(R"re(\bSet(?:String|Int|Double)Variable\s*\(\s*"([^"]+)")re");
+    for (const SourceFile& file : Sources())
+        for (auto it = std::sregex_iterator(file.code.begin(), file.code.end(), setByCode);
+             it != std::sregex_iterator(); ++it)
+            variables.insert((*it)[1]);
+    static const std::set<std::string> kSoundWords = {"sound", "start-soundloop", "stop-soundloop"};
+    for (const auto& [name, script] : content.scriptTable)
+        for (const ScriptStep& step : script.mSteps) {
+            const std::string& word = step.at("tag");
+            for (const auto& [attribute, value] : step) {
+                if (attribute == "name" && !kSoundWords.count(word)) variables.insert(value);
+                if (word == "play" || word == "define") variables.insert(attribute);
+            }
+        }
+    for (const auto& [name, script] : content.scriptTable)
+        for (const ScriptStep& step : script.mSteps) {
+            const std::string& word = step.at("tag");
+            auto lookup = step.find("lookup");
+            bool localized = lookup == step.end() || (lookup->second != "false" && lookup->second != "0");
+            for (const ScriptLookup& form : kScriptLookups) {
+                if (*form.word && word != form.word) continue;
+                if (form.localized && !localized) continue;
+                auto value = step.find(form.attribute);
+                if (value == step.end() || value->second.empty() || variables.count(value->second)) continue;
+                for (const auto& suffix : form.suffixes)
+                    EXPECT_TRUE(content.Has(form.kind, value->second + suffix))
+                        << "animations.xml: the script '" << name << "' (" << word << " " << form.attribute
+                        << ") looks up the " << KindName(form.kind) << " '" << value->second + suffix << "' that "
+                        << KindFile(form.kind) << " lacks";
+            }
+        }
 }
