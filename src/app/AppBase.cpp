@@ -6,6 +6,8 @@
 #include "app/AppWidgetManager.h"
 #include "app/CrashReporter.h"
 #include "app/D3DAppDisplay.h"
+#include "display/D3DInterface.h"
+#include "display/QuadVertexCache.h"
 #include "app/DebugOverlay.h"
 #include "display/Graphics.h"
 #include "display/Image.h"
@@ -56,8 +58,6 @@ uint32_t gLastScreensaverCheckTick = 0;
 
 namespace {
 
-bool gScrErrorFirstWrite = true;
-
 uint32_t Ticks() { return plat::CurrentClock().Ticks(); }
 void SleepMs(uint32_t ms) { plat::CurrentClock().Sleep(ms); }
 
@@ -104,6 +104,7 @@ AppBase::AppBase() {
 
 AppBase::~AppBase() {
     Shutdown();
+    WaitForLoadingThread();
     // Queued widgets go before the manager they may still talk to.
     for (auto& [id, dialog] : mDialogMap)
         if (mWidgetManager && dialog->mParent) mWidgetManager->RemoveWidget(dialog);
@@ -397,6 +398,7 @@ void AppBase::CreateMainWindow() {
     }
     mMessageQueue.SetTimer(100, uint32_t(mFrameTime));
     UpdateScreenSaverPermission();
+    if (mScreensaverMode) OnScreensaverWindowCreated();
 }
 
 void AppBase::UpdateScreenSaverPermission() {
@@ -465,6 +467,8 @@ void AppBase::ReleaseMouseCapture() {
 
 void AppBase::Run() {
     if (mShutdown) return;
+    StartCursorThread();
+    if (mLoadInThread) StartLoadingThread();
     ShowMainWindow(true);
     uint32_t start = Ticks();
     mInMainLoop = true;
@@ -472,6 +476,7 @@ void AppBase::Run() {
     RunMainLoop();
     ProcessDeferredDeletions();
     mInMainLoop = false;
+    WaitForLoadingThread();
 
     DebugOutput(plat::FormatString("Seconds       = %g\r\n", int32_t(Ticks() - start) / 1000.0));
     DebugOutput(plat::FormatString("Sleep Count   = %d\r\n", mSleepCount));
@@ -823,6 +828,7 @@ void AppBase::WatchScreensaverTimeout(uint32_t now) {
 
 void AppBase::WindowProc(const plat::Message& message) {
     using plat::MessageKind;
+    if (mScreensaverMode && FilterScreensaverMessage(message)) return;
     switch (message.kind) {
     case MessageKind::Paint:
         if (mStartedUp && !mCrashed && mInMainLoop) Redraw();
@@ -898,6 +904,7 @@ void AppBase::HandleDeferredMessage(const plat::Message& m) {
         if (mCrashed || mShutdown) break;
         UpdateFocusState();
         if (mActive && !mWindowed && wm) wm->MarkAllDirty();
+        if (mOpeningUrl && !mActive) OnUrlOpened(mOpeningUrlText);
         break;
     case MessageKind::KeyDown:
     case MessageKind::SysKeyDown:
@@ -929,6 +936,7 @@ void AppBase::HandleDeferredMessage(const plat::Message& m) {
         uint32_t now = Ticks();
         if (int32_t(now - mRunStartTick) > 500) mTimerRunStartTick = now;
         mRunStartTick = now;
+        WatchUrlOpening(now);
         break;
     }
     case MessageKind::MouseLeave:
@@ -946,6 +954,7 @@ void AppBase::HandleDeferredMessage(const plat::Message& m) {
     case MessageKind::MouseUp: {
         if (mCrashed) break;
         int x = m.x, y = m.y;
+        PublishPointer(x, y);
         if (wm) wm->RemapMouse(x, y);
         mLastInputTick = mRunStartTick;
         if (wm) wm->MouseMove(x, y);
@@ -1116,19 +1125,6 @@ void AppBase::ShowErrorBoxA(const std::string& text) {
 
 void AppBase::ShowErrorBoxW(const std::wstring& text) { ShowErrorBoxA(WideToText(text)); }
 
-void AppBase::LogScreensaverError(const std::string& text) {
-    // Beside the profiles: the working folder may not be writable.
-    std::string path = plat::GetDataFolder() + "ScrError.txt";
-    FILE* file = std::fopen(path.c_str(), gScrErrorFirstWrite ? "w" : "a+");
-    gScrErrorFirstWrite = false;
-    if (!file) return;
-    std::time_t now = std::time(nullptr);
-    char clock[16] = "";
-    std::strftime(clock, sizeof clock, "%H:%M:%S", std::localtime(&now));
-    std::fprintf(file, "%s %s %u\n", text.c_str(), clock, unsigned(Ticks()));
-    std::fclose(file);
-}
-
 int AppBase::GetDialogCount() { return int(mDialogMap.size()); }
 
 Dialog* AppBase::GetDialog(int id) {
@@ -1204,7 +1200,7 @@ void AppBase::PlaySound(int id) {
     if (plat::SoundInstance* instance = mSoundManager->GetSoundInstance(id)) instance->Play(false, true);
 }
 
-void AppBase::PlaySoundEx(int id, int pan) {
+void AppBase::PlaySoundPan(int id, int pan) {
     if (!mSoundManager) return;
     if (plat::SoundInstance* instance = mSoundManager->GetSoundInstance(id)) {
         instance->SetPan(pan);
@@ -1391,4 +1387,92 @@ void AppBase::WriteSettings() {
     ok &= RegistryWriteBoolean("WaitForVSync", mWaitForVSync);
     if (!ok && !mRegistryKey.empty()) std::fprintf(stderr, "The settings could not be saved in %s\n", Settings().FilePath().c_str());
     mSettingsWriteFailed = !ok;
+}
+
+// ------------------------------------------------------- loading thread
+
+void AppBase::StartLoadingThread() {
+    if (mLoadingStarted) return;
+    mYieldToLoading = true;
+    mLoadingThread.Start([this] { LoadingThreadEntry(); });
+}
+
+void AppBase::LoadingThreadEntry() {
+    LoadResources();
+    DebugOutput(plat::FormatString("Resource Loading Time: %d\r\n", int32_t(Ticks() - mConstructTick)));
+}
+
+void AppBase::WaitForLoadingThread() { mLoadingThread.Wait(); }
+
+// ------------------------------------------------------- cursor thread
+
+void AppBase::PublishPointer(int x, int y) {
+    if (mDisplay) mDisplay->MapMouse(x, y);
+    mPointerPosition = uint64_t(uint32_t(x)) << 32 | uint32_t(y);
+    mPointerKnown = true;
+}
+
+void AppBase::StartCursorThread() {
+    if (mCursorThreadRunning) return;
+    // SDL may not be called from another thread: the thread reads the
+    // position the window messages published.
+    mCursorThread.Start(
+        mShutdown,
+        [this](int& x, int& y) {
+            uint64_t p = mPointerPosition;
+            x = int32_t(uint32_t(p >> 32));
+            y = int32_t(uint32_t(p));
+            return mPointerKnown && GetDisplay() != nullptr;
+        },
+        [this](int& x, int& y) {
+            D3DInterface* display = GetDisplay();
+            x = display ? display->CursorX() : 0;
+            y = display ? display->CursorY() : 0;
+        },
+        [this](int x, int y) {
+            if (D3DInterface* display = GetDisplay()) display->SetCursorPos(x, y);
+        });
+}
+
+// The loading thread filled the quad cache with its own images' quads.
+void AppBase::OnLoadingComplete() { FlushQuadVertexCache(); }
+
+// ------------------------------------------------------------- colours
+
+uint32_t AppBase::RgbToHsl(int r, int g, int b) {
+    int max = std::max({r, g, b}), min = std::min({r, g, b});
+    int l = (max + min) / 2, delta = max - min;
+    int h = 0, s = 0;
+    if (delta != 0) {
+        s = l <= 128 ? delta * 255 / (max + min) : delta * 255 / (512 - max - min);
+        int h6;
+        if (r == max)
+            h6 = g == min ? 1280 + (max - b) * 255 / delta : 256 - (max - g) * 255 / delta;
+        else if (g == max)
+            h6 = b == min ? 256 + (max - r) * 255 / delta : 768 - (max - b) * 255 / delta;
+        else
+            h6 = r == min ? 768 + (max - g) * 255 / delta : 1280 - (max - r) * 255 / delta;
+        h = h6 / 6;
+    }
+    return 0xFF000000u | uint32_t(l) << 16 | uint32_t(s) << 8 | uint32_t(h);
+}
+
+uint32_t AppBase::HslToRgb(int h, int s, int l) {
+    int v = l < 128 ? (s + 255) * l / 255 : l + s - l * s / 255;
+    double V = v;
+    int m = int(2 * l - V);
+    int sextant = h * 6 / 256;
+    int f = (h - sextant * 256 / 6) * 6;
+    int up = std::min(int(m + (V - m) * f / 255.0), 255);
+    int down = std::max(int(V - (V - m) * f / 255.0), 0);
+    int vi = int(V), r, g, b;
+    switch (sextant) {
+    case 1: r = down, g = vi, b = m; break;
+    case 2: r = m, g = vi, b = up; break;
+    case 3: r = m, g = down, b = vi; break;
+    case 4: r = up, g = m, b = vi; break;
+    case 5: r = vi, g = m, b = down; break;
+    default: r = vi, g = up, b = m; break;
+    }
+    return 0xFF000000u | uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
 }

@@ -5,7 +5,9 @@
 #include "app/ButtonListener.h"
 #include "app/CrashReporterApp.h"
 #include "app/CursorType.h"
+#include "app/CursorThread.h"
 #include "app/DialogListener.h"
+#include "app/LoadingThread.h"
 #include "display/AppImages.h"
 #include "display/DisplayHost.h"
 #include "display/Ratio.h"
@@ -190,6 +192,12 @@ public:
     int mConfirmSoundId = 0;
     uint32_t mLastCrashInfoTick = 0;
 
+    // A URL or file being opened by the desktop.
+    bool mOpeningUrl = false;
+    std::string mOpeningUrlText;
+    uint32_t mOpenUrlTick = 0;
+    bool mShutdownAfterUrl = false;
+
     // The settings store (null: the user's own).
     plat::SettingsStore* mSettingsStore = nullptr;
     // The last WriteSettings could not store everything.
@@ -211,7 +219,7 @@ public:
     // Main window and display.
     virtual void CreateMainWindow();
     virtual void ApplyCursor();
-    virtual void OnLoadingComplete() {}
+    virtual void OnLoadingComplete();
     virtual plat::MusicPlayer* CreateMusicInterface();
     virtual void AfterStartUp() {}
     virtual void BeforeShutdown() {}
@@ -227,6 +235,9 @@ public:
     virtual void ShowErrorBoxW(const std::wstring& text);
     virtual void ShowErrorBoxA(const std::string& text);
     virtual void LogScreensaverError(const std::string& text);
+    // Screensaver mode: true when the message is taken away from the game.
+    bool FilterScreensaverMessage(const plat::Message& message);
+    void OnScreensaverWindowCreated();
     void DeferDelete(Widget* widget) override;
     virtual void Shutdown();
     virtual void ReadCommandLine();
@@ -240,7 +251,8 @@ public:
     virtual void AfterDisplayInit() {}
     virtual bool ChangeDirHook(const std::string& /*folder*/) { return false; }
     // Volumes and sounds.
-    virtual void PlaySoundEx(int id, int pan);
+    // A sound at a pan (-10000 left .. 10000 right).
+    virtual void PlaySoundPan(int id, int pan);
     void PlaySound(int id) override;
     virtual double GetMasterVolume();
     virtual double GetMusicVolume();
@@ -258,7 +270,7 @@ public:
     virtual void OnLostFocus() {}
     virtual bool IsHandledSysChar(int ch);
     // Debug keys are handed here once switched on; true when taken.
-    virtual bool HandleDebugKey(int /*key*/) { return false; }
+    virtual bool HandleDebugKey(int key);
     virtual void OnCloseRequested() {}
     virtual bool HandleUnusedHook(int, int) { return false; }
     virtual bool DrawDirtyWidgets();
@@ -268,6 +280,20 @@ public:
     virtual bool StepApp(bool& updated);
     virtual bool UpdateUntilDone();
     virtual bool IsMainWindowEnabled();
+
+    // The loading thread: started once by Run; the main loop yields to it
+    // and learns its end in TryUpdate.
+    virtual void StartLoadingThread();
+    void LoadingThreadEntry();
+    void WaitForLoadingThread();
+    // The cursor thread: hands the pointer's position to the display every
+    // 10 ms until shutdown.
+    virtual void StartCursorThread();
+
+    // Colour conversions of the packed forms 0xFF000000 | l << 16 | s << 8 | h
+    // and 0xFFRRGGBB, each part 0..255, in integer arithmetic.
+    static uint32_t RgbToHsl(int red, int green, int blue);
+    static uint32_t HslToRgb(int hue, int saturation, int lightness);
 
     // The open dialogs by id and in order of registration.
     std::map<int, Dialog*> mDialogMap;
@@ -312,6 +338,25 @@ public:
     std::string GetCrashInfoText() override;
     std::string GetCrashProductName() override { return mProductName; }
     std::string GetCrashVersion() override { return mVersion; }
+
+    // Developer services.
+    virtual bool ReloadModifiedValues() { return false; }
+    void TakeScreenshot();
+    void DumpImageList();
+    void ShowVideoStats();
+    // The number of the last "image<N>.png" in the folder; 0 for none.
+    static int LastScreenshotNumber(const std::string& folder);
+    // Reads a whole file (game-relative, or an absolute path); false when it
+    // cannot be opened or read.
+    bool ReadFileToBuffer(const std::string& path, std::vector<uint8_t>& buffer);
+    // Opens a URL or a file in the desktop's handler; the outcome is learnt
+    // from the window's activation (WatchUrlOpening).
+    virtual bool OpenUrl(const std::string& url, bool shutdownAfter);
+    virtual void OnUrlOpened(const std::string& url);
+    virtual void OnUrlOpenFailed(const std::string& url);
+    void WatchUrlOpening(uint32_t now);
+    // The version of the program's own file; empty for any other file.
+    virtual std::string GetProductVersion(const std::string& path);
 
     // Ends the process at once (the object is not deleted).
     virtual void ExitWithCode(int code);
@@ -371,9 +416,19 @@ protected:
     void ReleaseMouseCapture();
     void UpdateScreenSaverPermission();
     void PlayConfirmSound();
+    // Starts the desktop's opener; false when it could not be started.
+    virtual bool StartUrlOpener(const std::string& url);
     void HandleDeferredMessage(const plat::Message& message);
+    // Window coordinates of the pointer, for the cursor thread.
+    void PublishPointer(int x, int y);
 
     std::vector<std::string> mCommandLineArgs;
+    LoadingThread mLoadingThread{mLoadingStarted, mLoadingThreadDone};
+    CursorThread mCursorThread{mCursorThreadRunning};
+    // The pointer in back-buffer coordinates as the window messages last
+    // gave it (x in the high half), for the cursor thread.
+    std::atomic<uint64_t> mPointerPosition{0};
+    std::atomic<bool> mPointerKnown{false};
 };
 
 extern AppBase* gApp;

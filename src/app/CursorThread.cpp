@@ -1,5 +1,6 @@
 #include "app/CursorThread.h"
 
+#include "app/CrashReporter.h"
 #include "platform/Clock.h"
 
 CursorThread::~CursorThread() { Join(); }
@@ -15,6 +16,7 @@ void CursorThread::Start(const std::atomic<bool>& shutdown, PositionSource sourc
 }
 
 void CursorThread::Loop(const std::atomic<bool>& shutdown) {
+    CrashReporter::PrepareThread();
     while (!shutdown) {
         int x = 0, y = 0;
         if (mSource(x, y)) {

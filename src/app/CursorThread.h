@@ -14,7 +14,8 @@ public:
     // Stores a new position with the display and redraws the cursor there.
     using PositionSink = std::function<void(int x, int y)>;
 
-    CursorThread() = default;
+    // running is set by Start and cleared by the thread as it ends.
+    explicit CursorThread(std::atomic<bool>& running) : mRunning(running) {}
     // Waits for the thread; the shutdown flag must be set by then.
     ~CursorThread();
     CursorThread(const CursorThread&) = delete;
@@ -31,7 +32,7 @@ private:
     void Loop(const std::atomic<bool>& shutdown);
 
     std::thread mThread;
-    std::atomic<bool> mRunning{false};
+    std::atomic<bool>& mRunning;
     PositionSource mSource;
     StoredPosition mStored;
     PositionSink mSink;

@@ -1,11 +1,19 @@
 #include "app/GameApp.h"
 
+#include "app/AppAssetLoader.h"
+#include "app/Board.h"
+#include "app/LoadingSequence.h"
 #include "app/LogFile.h"
 #include "app/SoundPlayer.h"
-
 #include "data/AssetLoader.h"
 #include "data/Assets.h"
 #include "data/Fonts.h"
+#include "data/NameTables.h"
+#include "display/Image.h"
+#include "platform/MusicPlayer.h"
+#include "widgets/WidgetManager.h"
+
+#include <algorithm>
 
 GameApp* gGameApp = nullptr;
 
@@ -24,22 +32,169 @@ GameApp::GameApp(const std::string& productName, const std::string& version, int
     int stored = 0;
     mShowCursorNotice = !RegistryReadInteger("CustomCursors", stored);
     mShowIntroScreens = !mScreensaverMode;
+    SetScriptAudio(this);
+    if (!GetProfileHost()) SetProfileHost(this);
+    if (!::GetAssetLoader()) {
+        mAssetLoader = std::make_unique<AppAssetLoader>(this);
+        SetAssetLoader(mAssetLoader.get());
+    }
 }
 
 GameApp::~GameApp() {
-    if (GetAssetLoader()) {
-        FreeAllAssets();
-        FreeAllFonts();
-    }
+    // Nothing is freed while the loading thread may still use it.
+    WaitForLoadingThread();
     WriteLog("Stopped Game", true);
     WriteLog("", false);
     CloseLog();
+    if (GetScriptAudio() == this) SetScriptAudio(nullptr);
+    LoadingThread::RouteDataErrorsToMainThread(nullptr);
     delete mSoundPlayer;
     mSoundPlayer = nullptr;
+    if (::GetAssetLoader()) {
+        FreeAllAssets();
+        FreeAllFonts();
+    }
+    if (mAssetLoader && ::GetAssetLoader() == mAssetLoader.get()) SetAssetLoader(nullptr);
+    if (GetProfileHost() == this) SetProfileHost(nullptr);
     if (gGameApp == this) gGameApp = nullptr;
+}
+
+AssetLoader* GameApp::GetAssetLoader() { return ::GetAssetLoader(); }
+
+void GameApp::ReapplyVolumes() {
+    SetMusicVolume(GetMusicVolume());
+    SetSfxVolume(GetSfxVolume());
+}
+
+// ------------------------------------------------------------ start-up
+
+void GameApp::StartUp() {
+    AppBase::StartUp();
+    if (mShutdown) return;
+    // Data-file errors of the loading thread are shown by the main thread.
+    LoadingThread::RouteDataErrorsToMainThread([this](const std::string& text) { ShowErrorBoxA(text); });
+    mSoundPlayer = new SoundPlayer(this);
+    // Songs play at their own full volume under the player's music volume
+    // (and mute), which start-up has already applied.
+    ReapplyVolumes();
+    Assets first(true, GetAssetLoader());
+    static const char* const kCursorImages[] = {"custom_pointer", "custom_hand", "custom_dragging", "custom_text"};
+    for (int kind = 0; kind < 4; ++kind) SetCursorImage(kind, gImages.Get(kCursorImages[kind]));
+    mLoadingTotal = LoadingSequence::CountLoadingTotal(this, GetExtraLoadingSteps(), first.mCount);
+    mLoadingFinished = false;
+}
+
+void GameApp::LoadResources() { LoadingSequence::GameSteps(this).Run(); }
+
+void GameApp::AdvanceLoadingProgress() { ++mLoadingDone; }
+
+void GameApp::OnLoadingComplete() {
+    AppBase::OnLoadingComplete();
+    mLoadingFinished = true;
 }
 
 void GameApp::DoOneUpdate() {
     if (mSoundPlayer) mSoundPlayer->Update();
     AppBase::DoOneUpdate();
 }
+
+void GameApp::StartGame() {
+    mTitleScreen = nullptr;
+    // Cursor images of the intro group would be left pointing at freed images.
+    for (int kind = 0; kind < NUM_CURSORS; ++kind) {
+        Image* image = mCursorImages[kind];
+        if (!image) continue;
+        for (const std::string& name : gIntroImages) {
+            Image* intro = nullptr;
+            if (gImages.Find(name, intro) && intro == image) {
+                SetCursorImage(kind, nullptr);
+                break;
+            }
+        }
+    }
+    FreeIntroAssets(GetAssetLoader());
+}
+
+// --------------------------------------------------------------- pause
+
+void GameApp::OnLostFocus() { SetPausedByFocus(true); }
+
+void GameApp::OnGotFocus() { SetPausedByFocus(false); }
+
+void GameApp::SetPausedByFocus(bool pause) {
+    if (mScreensaverMode && mPreviewParent) return;
+    if (pause) {
+        ++mPauseCount;
+        SetCursorType(CURSOR_POINTER);
+    } else if (mPauseCount > 0) {
+        --mPauseCount;
+    }
+    if (mBoard) mBoard->SetPaused(mPauseCount > 0);
+}
+
+// ------------------------------------------------------------- colours
+
+void GameApp::AdjustImageHsl(Image* image, int hueShift, int saturationOffset, double saturationScale,
+                             int lightnessOffset, double lightnessScale, int alphaOffset, double alphaScale) {
+    if (!image) return;
+    uint32_t* bits = image->GetBits();
+    if (!bits) return;
+    auto scaled = [](int value, double scale, int offset) {
+        return int(std::clamp(value * scale + offset, 0.0, 255.0));
+    };
+    const size_t count = size_t(image->mWidth) * size_t(image->mHeight);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t pixel = bits[i];
+        uint32_t hsl = RgbToHsl(int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF));
+        int hue = (int(hsl & 0xFF) + hueShift) & 0xFF;
+        int saturation = scaled(int(hsl >> 8 & 0xFF), saturationScale, saturationOffset);
+        int lightness = scaled(int(hsl >> 16 & 0xFF), lightnessScale, lightnessOffset);
+        int alpha = scaled(int(pixel >> 24), alphaScale, alphaOffset);
+        uint32_t rgb = HslToRgb(hue, saturation, lightness) & 0xFFFFFF;
+        if (image->mPremultiplied) {
+            // A premultiplied colour never exceeds its alpha.
+            auto clampTo = [alpha](uint32_t c) { return std::min<uint32_t>(c, uint32_t(alpha)); };
+            rgb = clampTo(rgb >> 16 & 0xFF) << 16 | clampTo(rgb >> 8 & 0xFF) << 8 | clampTo(rgb & 0xFF);
+        }
+        bits[i] = uint32_t(alpha) << 24 | rgb;
+    }
+    image->BitsChanged();
+}
+
+// ------------------------------------------------------ sounds and music
+
+void GameApp::PlaySoundEx(int id, int n) {
+    if (mSoundPlayer) mSoundPlayer->Play(id, n);
+}
+
+void GameApp::PlaySoundByName(const std::string& name) { PlaySoundEx(gSounds.Get(name), 0); }
+
+void GameApp::PlayMusicTrack(int id) {
+    if (!mMusicInterface) return;
+    mMusicInterface->FadeOutAllMusic(0.004);
+    mMusicInterface->FadeInMusic(id, -1, 0.002, true);
+}
+
+void GameApp::StartSoundLoop(int id) {
+    if (mSoundPlayer) mSoundPlayer->StartLoop(id);
+}
+
+void GameApp::StopSoundLoop(int id) {
+    if (mSoundPlayer) mSoundPlayer->StopLoop(id);
+}
+
+void GameApp::StopAllSoundLoops() {
+    if (mSoundPlayer) mSoundPlayer->StopAllLoops();
+}
+
+void GameApp::PauseAllMusic() {
+    if (mMusicInterface) mMusicInterface->PauseAllMusic();
+}
+
+void GameApp::ResumeAllMusic() {
+    if (mMusicInterface) mMusicInterface->ResumeAllMusic();
+}
+
+int GameApp::LookupSound(const std::string& name) { return gSounds.Get(name); }
+int GameApp::LookupInt(const std::string& name) { return gInts.Get(name); }
+double GameApp::LookupDouble(const std::string& name) { return gDoubles.Get(name); }

@@ -1,18 +1,29 @@
 #pragma once
 // The game layer of the application object: menus, pause, sound player,
 // loading steps and the factories each game fills in.
+#include "anim/ScriptAudio.h"
 #include "app/AppBase.h"
+#include "app/LoadingHost.h"
+#include "app/SoundPlayerHost.h"
+#include "data/ProfileHost.h"
 
 #include <list>
+#include <memory>
 #include <string>
 
+class AppAssetLoader;
 class Board;
 class ButtonWidget;
+class Image;
 class Menu;
 class SoundPlayer;
 class TitleScreen;
 
-class GameApp : public AppBase {
+class GameApp : public AppBase,
+                public SoundPlayerHost,
+                public LoadingHost,
+                public ScriptAudio,
+                public ProfileHost {
 public:
     SoundPlayer* mSoundPlayer = nullptr;
     bool mShowIntroScreens = false;
@@ -25,20 +36,71 @@ public:
     std::list<Menu*> mMenusToClose;
     bool mShowCursorNotice = false;
     Menu* mActiveMenu = nullptr;
+    // The loading count the main thread last reacted to.
+    int mSeenLoadingDone = 0;
+    // The selected player's name, set when the profiles are read.
+    std::string mPlayerName;
 
     GameApp(const std::string& productName, const std::string& version, int width, int height);
     ~GameApp() override;
 
-    // The sound player advances first, then the rest of the update.
+    // Start-up of the game layer after the framework's.
+    void StartUp() override;
+    void LoadResources() override;
+    void OnLoadingComplete() override;
     void DoOneUpdate() override;
+    // Loading thread: one step done.
+    virtual void AdvanceLoadingProgress();
 
+    // Pause by focus: a count that never drops below 0.
+    void OnLostFocus() override;
+    void OnGotFocus() override;
+    void SetPausedByFocus(bool pause);
+
+    // Every pixel, in memory order: the hue shifted (wrapping), saturation,
+    // lightness and alpha scaled and offset, each clamped to 0..255. The
+    // bits are worked on as stored; in a premultiplied image no colour
+    // channel is left above its alpha.
+    void AdjustImageHsl(Image* image, int hueShift, int saturationOffset, double saturationScale,
+                        int lightnessOffset, double lightnessScale, int alphaOffset, double alphaScale);
+
+    // Sounds and music. PlaySoundEx skips an id played within the last n
+    // updates.
+    void PlaySoundEx(int id, int n) override;
+    virtual void PlaySoundByName(const std::string& name);
+    virtual void PlayMusicTrack(int id);
+    void StartSoundLoop(int id) override;
+    void StopSoundLoop(int id) override;
+    virtual void StopAllSoundLoops();
+    void PauseAllMusic() override;
+    void ResumeAllMusic() override;
+    virtual int LookupSound(const std::string& name);
+    virtual int LookupInt(const std::string& name);
+    virtual double LookupDouble(const std::string& name);
+
+    // Factories.
     virtual int GetExtraLoadingSteps() { return 0; }
-    virtual void StartGame() {}
+    virtual void StartGame();
     virtual ButtonWidget* CreateButton(int /*x*/, int /*y*/, const std::string& /*label*/) { return nullptr; }
     virtual ButtonWidget* CreateDialogButton(int /*x*/, int /*y*/, const std::string& /*label*/) { return nullptr; }
     virtual Menu* WrapInTransition(Menu* menu) { return menu; }
     virtual void HandleCheatCode(const std::string& /*text*/) {}
     virtual TitleScreen* CreateTitleScreen() = 0;
+
+    // SoundPlayerHost and LoadingHost.
+    plat::SoundManager* GetSoundManager() override { return mSoundManager; }
+    AssetLoader* GetAssetLoader() override;
+    void ReapplyVolumes() override;
+    std::string GetProductName() override { return mProductName; }
+
+    // ProfileHost.
+    bool IsScreensaverMode() override { return mScreensaverMode; }
+    bool ReadScreensaverProfile(int& slot) override { return RegistryReadInteger("ScreenSaverProfile", slot); }
+    void SetPlayerName(const std::string& name) override { mPlayerName = name; }
+
+private:
+    // The data readers' loader, unless another was set before.
+    std::unique_ptr<AppAssetLoader> mAssetLoader;
 };
 
 extern GameApp* gGameApp;

@@ -1,10 +1,10 @@
 #include "app/LoadingThread.h"
 
+#include "app/CrashReporter.h"
 #include "data/Parser.h"
 #include "platform/Clock.h"
 #include "platform/MainThread.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@ void LoadingThread::Start(std::function<void()> work) {
     if (mStarted) return;
     mStarted = true;
     mThread = std::thread([this, work = std::move(work)] {
+        CrashReporter::PrepareThread();
         // An ordinary user cannot raise the main thread; lowering this one
         // favours the main thread the same way.
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
@@ -23,26 +24,13 @@ void LoadingThread::Start(std::function<void()> work) {
     });
 }
 
-double LoadingThread::GetProgress(bool complete) const {
-    if (complete) return 1.0;
-    int total = mTotal;
-    if (!mStarted || total == 0) return 0.0;
-    return std::min(double(mDone) / total, 1.0);
-}
-
-bool LoadingThread::TakeProgressChange() {
-    int done = mDone;
-    if (done == mSeenDone) return false;
-    mSeenDone = done;
-    return true;
-}
-
 void LoadingThread::Wait() {
-    while (mStarted && !mThreadDone) {
+    if (!mThread.joinable()) return;
+    while (!mThreadDone) {
         plat::MainThread::Serve();
         plat::CurrentClock().Sleep(20);
     }
-    if (mThread.joinable()) mThread.join();
+    mThread.join();
 }
 
 void LoadingThread::RouteDataErrorsToMainThread(std::function<void(const std::string&)> show) {

@@ -1,7 +1,7 @@
 #pragma once
-// The loading thread: runs the loading work once beside the main thread,
-// counts its steps for the loading bar and tells the main thread when it is
-// done. Flags and counts cross threads without locks and are atomic.
+// The loading thread: runs the loading work once beside the main thread and
+// tells the main thread when it is done. The flags belong to the owner and
+// cross threads without locks.
 #include <atomic>
 #include <functional>
 #include <string>
@@ -9,7 +9,9 @@
 
 class LoadingThread {
 public:
-    LoadingThread() = default;
+    // started is set by Start, threadDone by the thread as its last write.
+    LoadingThread(std::atomic<bool>& started, std::atomic<bool>& threadDone)
+        : mStarted(started), mThreadDone(threadDone) {}
     // Waits for the thread when it still runs.
     ~LoadingThread();
     LoadingThread(const LoadingThread&) = delete;
@@ -18,35 +20,16 @@ public:
     // Main thread: starts the work on its own thread, once; later calls do
     // nothing. The thread runs at a lower priority than the main thread.
     void Start(std::function<void()> work);
-    bool IsStarted() const { return mStarted; }
-    // Set by the thread as its last write.
-    bool IsThreadDone() const { return mThreadDone; }
-
-    void SetTotal(int total) { mTotal = total; }
-    int GetTotal() const { return mTotal; }
-    // Loading thread: one step finished.
-    void Advance() { ++mDone; }
-    int GetDone() const { return mDone; }
-    // The loading bar's fraction: 1 once complete; 0 before the start or
-    // with no steps; otherwise done / total, at most 1.
-    double GetProgress(bool complete) const;
-    // Main thread: true once each time the step count moved since the last
-    // call, so that the main thread marks the title screen dirty itself.
-    bool TakeProgressChange();
-
     // Main thread: waits in 20 ms steps until the work has ended, running
     // meanwhile what the loading thread asks of the main thread (error boxes).
     void Wait();
 
     // Data-file errors raised on any thread are shown by show on the main
-    // thread while the raising thread waits.
+    // thread while the raising thread waits (null: back to stderr).
     static void RouteDataErrorsToMainThread(std::function<void(const std::string&)> show);
 
 private:
+    std::atomic<bool>& mStarted;
+    std::atomic<bool>& mThreadDone;
     std::thread mThread;
-    std::atomic<bool> mStarted{false};
-    std::atomic<bool> mThreadDone{false};
-    std::atomic<int> mTotal{0};
-    std::atomic<int> mDone{0};
-    int mSeenDone = 0;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// This game: its name, size and version.
+// This game: its name, size and version, its loading steps and its board.
 #include "app/GameApp.h"
 
 class MyGameApp : public GameApp {
@@ -7,5 +7,15 @@ public:
     MyGameApp();
     ~MyGameApp() override;
 
+    int GetExtraLoadingSteps() override { return 4; }
+    void LoadResources() override;
+    void StartGame() override;
+    // The standard button: "Button" images, the large fonts, the label
+    // localized, 7 narrower and 9 shorter than its images.
+    ButtonWidget* CreateButton(int x, int y, const std::string& label) override;
+    // The standard button as text only, sized to its label.
+    ButtonWidget* CreateDialogButton(int x, int y, const std::string& label) override;
+    // "plomerak", "plomerib" and "wextanor", for the current player only.
+    void HandleCheatCode(const std::string& text) override;
     TitleScreen* CreateTitleScreen() override { return nullptr; }
 };

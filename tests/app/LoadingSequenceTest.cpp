@@ -1,6 +1,5 @@
 #include "app/LoadingHost.h"
 #include "app/LoadingSequence.h"
-#include "app/LoadingThread.h"
 #include "app/LogFile.h"
 #include "anim/AnimationStats.h"
 #include "data/Assets.h"
@@ -21,19 +20,6 @@
 
 namespace {
 
-// An asset loader whose steps feed a loading thread's count, as the
-// application's does.
-class CountingLoader : public FakeAssetLoader {
-public:
-    explicit CountingLoader(LoadingThread& thread) : mThread(thread) {}
-    void AdvanceLoadingProgress() override {
-        FakeAssetLoader::AdvanceLoadingProgress();
-        mThread.Advance();
-    }
-
-private:
-    LoadingThread& mThread;
-};
 
 class LoadingSequenceTest : public ::testing::Test, public LoadingHost {
 protected:
@@ -82,8 +68,7 @@ protected:
     std::string GetProductName() override { return "Tessaline"; }
 
     soundtest::TempGameFolder mFolder;
-    LoadingThread mThread;
-    CountingLoader mLoader{mThread};
+    FakeAssetLoader mLoader;
     int mStepsAtVolumes = -1;
 };
 
@@ -102,8 +87,8 @@ TEST_F(LoadingSequenceTest, StepsRunInOrderAndEachAdvancesTheBarByWhatItRead) {
               (std::vector<std::string>{"puzzles", "game definitions", "profiles", "localization"}));
 
     Assets first(true, &mLoader);
-    mThread.SetTotal(LoadingSequence::CountLoadingTotal(this, 4, first.mCount));
-    EXPECT_EQ(mThread.GetTotal(), 4 + 4 + 2 + 2 + 1);
+    const int total = LoadingSequence::CountLoadingTotal(this, 4, first.mCount);
+    EXPECT_EQ(total, 4 + 4 + 2 + 2 + 1);
     EXPECT_EQ(mLoader.mSteps, 0); // counting advances nothing
 
     // Steps added after each step, and what the step must have read.
@@ -133,31 +118,16 @@ TEST_F(LoadingSequenceTest, StepsRunInOrderAndEachAdvancesTheBarByWhatItRead) {
         EXPECT_FALSE(expected[i].read()) << steps[i].mName << " was read before its step";
         steps[i].mRun();
         done += expected[i].steps;
-        EXPECT_EQ(mThread.GetDone(), done) << steps[i].mName;
+        EXPECT_EQ(mLoader.mSteps, done) << steps[i].mName;
         if (steps[i].mName != "own step") {
             EXPECT_TRUE(expected[i].read()) << steps[i].mName;
         }
     }
     // Every step counted at start-up was taken (and the fonts' extra one).
-    EXPECT_EQ(mThread.GetDone(), mThread.GetTotal() + 1);
+    EXPECT_EQ(mLoader.mSteps, total + 1);
 
     std::ifstream log(mFolder.Path() + "/Tessaline.log", std::ios::binary);
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_NE(text.str().find("] Started Game\r\n"), std::string::npos);
-}
-
-TEST_F(LoadingSequenceTest, OnTheLoadingThreadTheBarFillsToCompletion) {
-    Assets first(true, &mLoader);
-    mThread.SetTotal(LoadingSequence::CountLoadingTotal(this, 4, first.mCount));
-    EXPECT_EQ(mThread.GetProgress(false), 0.0); // not started yet
-    mThread.Start([this] {
-        LoadingSequence::GameSteps(this).Run();
-        LoadingSequence::MyGameSteps(this).Run();
-    });
-    mThread.Wait();
-    EXPECT_TRUE(mThread.IsThreadDone());
-    EXPECT_EQ(mThread.GetProgress(false), 1.0);
-    EXPECT_TRUE(mThread.TakeProgressChange());
-    EXPECT_FALSE(mThread.TakeProgressChange());
 }

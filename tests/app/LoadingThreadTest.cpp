@@ -3,21 +3,61 @@
 #include "data/Parser.h"
 #include "platform/MainThread.h"
 
+#include "ShellTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+namespace {
+
+// Loads on its thread in steps the test releases one at a time.
+class SteppedLoadingApp : public TestApp {
+public:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    int mReleased = 0;
+    int mLoads = 0;
+    int mCompletions = 0;
+    std::thread::id mLoadedOn;
+
+    void LoadResources() override {
+        ++mLoads;
+        mLoadedOn = std::this_thread::get_id();
+        for (int i = 1; i <= 3; ++i) {
+            std::unique_lock lock(mMutex);
+            mChanged.wait(lock, [&] { return mReleased >= i; });
+            ++mLoadingDone;
+        }
+    }
+    void OnLoadingComplete() override {
+        ++mCompletions;
+        AppBase::OnLoadingComplete();
+    }
+    void Release() {
+        int done = mLoadingDone;
+        {
+            std::lock_guard lock(mMutex);
+            ++mReleased;
+        }
+        mChanged.notify_all();
+        while (mLoadingDone == done) std::this_thread::yield();
+    }
+};
+
+} // namespace
+
 TEST(LoadingProgress, FractionOfTheCountedSteps) {
     struct Case {
-        bool start;
+        bool started;
         int total, done;
         bool complete;
         double progress;
     };
     const Case cases[] = {
-        {false, 10, 0, false, 0.0}, // never started
+        {false, 10, 3, false, 0.0}, // never started
         {true, 0, 0, false, 0.0},   // no steps: 0 until complete
         {true, 0, 0, true, 1.0},
         {true, 10, 3, false, 0.3},
@@ -25,56 +65,38 @@ TEST(LoadingProgress, FractionOfTheCountedSteps) {
         {true, 10, 3, true, 1.0},   // complete shows a full bar
     };
     for (const Case& c : cases) {
-        LoadingThread thread;
-        thread.SetTotal(c.total);
-        for (int i = 0; i < c.done; ++i) thread.Advance();
-        if (c.start) thread.Start([] {});
-        thread.Wait();
-        EXPECT_DOUBLE_EQ(thread.GetProgress(c.complete), c.progress)
-            << c.total << " " << c.done << " " << c.complete;
+        TestApp app;
+        app.mLoadingStarted = c.started;
+        app.mLoadingTotal = c.total;
+        app.mLoadingDone = c.done;
+        app.mLoadingComplete = c.complete;
+        EXPECT_DOUBLE_EQ(app.GetLoadingProgress(), c.progress) << c.total << " " << c.done << " " << c.complete;
     }
 }
 
-TEST(LoadingThreadRun, StartsOnceAndReportsEachMoveOfTheCountOnce) {
-    LoadingThread thread;
-    thread.SetTotal(3);
-    std::mutex m;
-    std::condition_variable cv;
-    int released = 0;
-    auto waitFor = [&](int n) {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return released >= n; });
-    };
-    int runs = 0;
-    thread.Start([&] {
-        ++runs;
-        for (int i = 1; i <= 3; ++i) {
-            waitFor(i);
-            thread.Advance();
-        }
-    });
-    thread.Start([&] { ++runs; });
-    EXPECT_TRUE(thread.IsStarted());
-    EXPECT_FALSE(thread.TakeProgressChange());
-    auto release = [&] {
-        int done = thread.GetDone();
-        {
-            std::lock_guard lock(m);
-            ++released;
-        }
-        cv.notify_all();
-        while (thread.GetDone() == done) std::this_thread::yield();
-    };
-    release();
-    EXPECT_TRUE(thread.TakeProgressChange());
-    EXPECT_FALSE(thread.TakeProgressChange());
-    EXPECT_NEAR(thread.GetProgress(false), 1.0 / 3, 1e-9);
-    release();
-    release();
-    thread.Wait();
-    EXPECT_TRUE(thread.IsThreadDone());
-    EXPECT_TRUE(thread.TakeProgressChange());
-    EXPECT_EQ(runs, 1);
+TEST(LoadingThreadRun, LoadsOnceOnItsOwnThreadAndTheMainThreadTakesOverAtTheEnd) {
+    SteppedLoadingApp app;
+    app.mLoadingTotal = 3;
+    app.StartLoadingThread();
+    app.StartLoadingThread();
+    EXPECT_TRUE(app.mLoadingStarted);
+    EXPECT_TRUE(app.mYieldToLoading);
+    app.Release();
+    EXPECT_NEAR(app.GetLoadingProgress(), 1.0 / 3, 1e-9);
+    app.TryUpdate();
+    EXPECT_EQ(app.mCompletions, 0);
+    app.Release();
+    app.Release();
+    app.WaitForLoadingThread();
+    EXPECT_TRUE(app.mLoadingThreadDone);
+    EXPECT_EQ(app.mLoads, 1);
+    EXPECT_NE(app.mLoadedOn, std::this_thread::get_id());
+    app.TryUpdate();
+    app.TryUpdate();
+    EXPECT_EQ(app.mCompletions, 1);
+    EXPECT_TRUE(app.mLoadingComplete);
+    EXPECT_FALSE(app.mYieldToLoading);
+    EXPECT_EQ(app.GetLoadingProgress(), 1.0);
 }
 
 TEST(LoadingThreadRun, DataErrorsAreShownOnTheMainThreadWhileTheLoaderWaits) {
@@ -85,26 +107,30 @@ TEST(LoadingThreadRun, DataErrorsAreShownOnTheMainThreadWhileTheLoaderWaits) {
         shownOn = std::this_thread::get_id();
         shown = text;
     });
-    LoadingThread thread;
-    bool after = false;
-    thread.Start([&] {
-        ReportDataError("Error in assets.xml");
-        after = !shown.empty(); // the box was answered before the loader goes on
-    });
-    thread.Wait(); // serves the box while waiting
+    std::atomic<bool> started{false}, done{false};
+    bool answeredFirst = false;
+    {
+        LoadingThread thread(started, done);
+        thread.Start([&] {
+            ReportDataError("Error in assets.xml");
+            answeredFirst = !shown.empty(); // the box was answered before the loader goes on
+        });
+        thread.Wait(); // serves the box while waiting
+    }
     LoadingThread::RouteDataErrorsToMainThread(nullptr);
     plat::MainThread::Clear();
     EXPECT_EQ(shown, "Error in assets.xml");
     EXPECT_EQ(shownOn, std::this_thread::get_id());
-    EXPECT_TRUE(after);
+    EXPECT_TRUE(answeredFirst);
+    EXPECT_TRUE(done);
 }
 
 TEST(CursorThreadRun, HandsOnlyMovedPositionsToTheDisplayUntilShutdown) {
-    std::atomic<bool> shutdown{false};
+    std::atomic<bool> shutdown{false}, running{false};
     std::mutex m;
     int pointerX = 5, pointerY = 5, storedX = 5, storedY = 5, stores = 0;
     bool known = true;
-    CursorThread thread;
+    CursorThread thread(running);
     thread.Start(
         shutdown,
         [&](int& x, int& y) {
@@ -124,7 +150,7 @@ TEST(CursorThreadRun, HandsOnlyMovedPositionsToTheDisplayUntilShutdown) {
             storedY = y;
             ++stores;
         });
-    EXPECT_TRUE(thread.IsRunning());
+    EXPECT_TRUE(running);
     auto settle = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
     settle();
     {
@@ -149,5 +175,5 @@ TEST(CursorThreadRun, HandsOnlyMovedPositionsToTheDisplayUntilShutdown) {
     }
     shutdown = true;
     thread.Join();
-    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_FALSE(running);
 }

@@ -64,7 +64,7 @@ TEST_F(VolumeTest, MasterVolumeLeavesTheStoredVolumesAlone) {
 
 TEST_F(VolumeTest, ASoundThatIsNotLoadedPlaysNothing) {
     mApp.PlaySound(0);
-    mApp.PlaySoundEx(17, 500);
+    mApp.PlaySoundPan(17, 500);
     EXPECT_EQ(mApp.mSoundManager->GetNumInstances(), 0);
 }
 
