@@ -3,7 +3,6 @@
 #include "anim/AnimationStats.h"
 #include "anim/AnimationWidget.h"
 #include "anim/ScriptAudio.h"
-#include "anim/ScriptedWidget.h"
 #include "data/NameTables.h"
 #include "platform/Random.h"
 #include "platform/TextFormat.h"
@@ -172,7 +171,7 @@ Image* Animator::GetImageAttribute(const std::string& name) const { return gImag
 
 int Animator::GetSoundAttribute(const std::string& name) const { return gSounds.Get(GetAttribute(name)); }
 
-ScriptedWidget* Animator::GetWidgetAttribute(const std::string& name) const {
+DynamicWidget* Animator::GetWidgetAttribute(const std::string& name) const {
     const std::string& id = GetAttribute(name);
     if (id.empty()) return nullptr;
     auto it = mWidgetsById.find(id);
@@ -193,22 +192,22 @@ Color Animator::GetColorAttribute() const {
 
 // ---- The created-widget registry
 
-void Animator::RegisterWidget(const std::string& id, ScriptedWidget* widget) {
+void Animator::RegisterWidget(const std::string& id, DynamicWidget* widget) {
     if (!widget) return;
     // An earlier entry of the same widget (registered again by attach) goes.
     bool wasWaitWidget = false;
-    if (mIdsByWidget.count(widget->GetScriptedWidgetId())) ForgetWidget(widget->GetScriptedWidgetId(), wasWaitWidget);
-    widget->SetRemovalListener(this);
+    if (mIdsByWidget.count(widget->mId)) ForgetWidget(widget->mId, wasWaitWidget);
+    widget->mRemovalListener = this;
     mWidgetsById[id] = widget;
-    mIdsByWidget[widget->GetScriptedWidgetId()] = {widget, id};
-    if (auto* child = dynamic_cast<Widget*>(widget); child && mCurrentLayer) mCurrentLayer->AddWidget(child);
+    mIdsByWidget[widget->mId] = {widget, id};
+    if (mCurrentLayer) mCurrentLayer->AddWidget(widget);
 }
 
 void Animator::ForgetWidget(int widgetId, bool& wasWaitWidget) {
     wasWaitWidget = false;
     auto it = mIdsByWidget.find(widgetId);
     if (it == mIdsByWidget.end()) return;
-    ScriptedWidget* widget = it->second.mWidget;
+    DynamicWidget* widget = it->second.mWidget;
     auto byId = mWidgetsById.find(it->second.mId);
     if (byId != mWidgetsById.end() && byId->second == widget) mWidgetsById.erase(byId);
     if (mWaitWidget == widget) {
@@ -231,11 +230,11 @@ void Animator::RemoveCreatedWidgets(bool clearVariables) {
     while (!mIdsByWidget.empty()) {
         auto first = mIdsByWidget.begin();
         int widgetId = first->first;
-        ScriptedWidget* widget = first->second.mWidget;
-        if (first->second.mCloseWithScript) widget->CloseScriptedWidget();
+        DynamicWidget* widget = first->second.mWidget;
+        if (first->second.mCloseWithScript) widget->Close();
         if (mIdsByWidget.count(widgetId)) {
             // A widget outside any container stays where it is; forget it.
-            if (widget->GetRemovalListener() == this) widget->SetRemovalListener(nullptr);
+            if (widget->mRemovalListener == this) widget->mRemovalListener = nullptr;
             bool wasWaitWidget = false;
             ForgetWidget(widgetId, wasWaitWidget);
         }
@@ -245,7 +244,7 @@ void Animator::RemoveCreatedWidgets(bool clearVariables) {
 
 bool Animator::AnyCreatedWidgetBusy() {
     for (auto& [id, widget] : mWidgetsById)
-        if (widget->GetDynamicState().IsBusy()) return true;
+        if (widget->IsBusy()) return true;
     return false;
 }
 
@@ -396,7 +395,7 @@ void Animator::Tick() {
         if (!AnyCreatedWidgetBusy()) Run(true);
         break;
     case WAIT_WIDGET:
-        if (!mWaitWidget || !mWaitWidget->GetDynamicState().IsBusy()) {
+        if (!mWaitWidget || !mWaitWidget->IsBusy()) {
             mWaitWidget = nullptr;
             Run(true);
         }
@@ -461,19 +460,17 @@ Animator::Flow Animator::RunWord(const std::string& tag) {
     Flow flow = Flow::Next;
     if (RunWaitWord(tag, flow)) return flow;
     if (RunCreationWord(tag)) return flow;
-    if (ScriptedWidget* widget = GetWidgetAttribute("id")) {
+    if (DynamicWidget* widget = GetWidgetAttribute("id")) {
         RunWidgetWord(tag, widget, flow);
         return flow;
     }
     if (RunOwnerWord(tag)) return flow;
-    ScriptedWidget* first = GetWidgetAttribute("id1");
-    ScriptedWidget* second = GetWidgetAttribute("id2");
+    DynamicWidget* first = GetWidgetAttribute("id1");
+    DynamicWidget* second = GetWidgetAttribute("id2");
     if (first && second) {
-        auto* a = dynamic_cast<Widget*>(first);
-        auto* b = dynamic_cast<Widget*>(second);
-        if (a && b && mCurrentLayer) {
-            if (tag == "put-in-front") mCurrentLayer->PutInFront(a, b);
-            else if (tag == "put-behind") mCurrentLayer->PutBehind(a, b);
+        if (mCurrentLayer) {
+            if (tag == "put-in-front") mCurrentLayer->PutInFront(first, second);
+            else if (tag == "put-behind") mCurrentLayer->PutBehind(first, second);
         }
         return flow;
     }
@@ -518,10 +515,10 @@ bool Animator::RunWaitWord(const std::string& tag, Flow& flow) {
     return true;
 }
 
-bool Animator::RunMotionWord(const std::string& tag, ScriptedWidget* widget) {
-    DynamicWidgetState& state = widget->GetDynamicState();
-    const int width = widget->GetScriptedWidth();
-    const int height = widget->GetScriptedHeight();
+bool Animator::RunMotionWord(const std::string& tag, DynamicWidget* widget) {
+    DynamicWidget& state = *widget;
+    const int width = widget->mWidth;
+    const int height = widget->mHeight;
     // Coordinates of the moves, with the alignment subtracted in any case.
     auto alignedX = [&] {
         double x = GetDoubleAttributeOr("x", kNotGiven);
@@ -657,14 +654,14 @@ bool Animator::RunMotionWord(const std::string& tag, ScriptedWidget* widget) {
     } else if (tag == "set-mask") {
         state.mMask = HasAttribute("image") ? GetImageAttribute("image") : nullptr;
     } else if (tag == "show" || tag == "hide") {
-        widget->SetScriptedVisible(tag == "show");
+        widget->mVisible = tag == "show";
     } else {
         return false;
     }
     return true;
 }
 
-bool Animator::RunWidgetWord(const std::string& tag, ScriptedWidget* widget, Flow& flow) {
+bool Animator::RunWidgetWord(const std::string& tag, DynamicWidget* widget, Flow& flow) {
     if (RunMotionWord(tag, widget)) return true;
     if (RunLayerWord(tag, widget)) return true;
     if (tag == "when-done") {
@@ -672,10 +669,10 @@ bool Animator::RunWidgetWord(const std::string& tag, ScriptedWidget* widget, Flo
         bool remove = GetBoolAttribute("remove");
         bool hasHide = HasAttribute("hide");
         bool hide = GetBoolAttribute("hide");
-        if (hasRemove) widget->GetDynamicState().SetRemoveWhenDone(remove);
-        if (hasHide) widget->GetDynamicState().SetHideWhenDone(hide);
+        if (hasRemove) widget->SetRemoveWhenDone(remove);
+        if (hasHide) widget->SetHideWhenDone(hide);
     } else if (tag == "wait-for") {
-        if (widget->GetDynamicState().IsBusy()) {
+        if (widget->IsBusy()) {
             mWaitWidget = widget;
             Suspend(WAIT_WIDGET);
             flow = Flow::Suspend;
@@ -929,8 +926,8 @@ void Animator::Play() {
 }
 
 void Animator::Sparkle() {
-    ScriptedWidget* targetWidget = GetWidgetAttribute("target");
-    WidgetContainer* target = targetWidget ? dynamic_cast<Widget*>(targetWidget) : mCurrentLayer;
+    DynamicWidget* targetWidget = GetWidgetAttribute("target");
+    WidgetContainer* target = targetWidget ? targetWidget : mCurrentLayer;
     if (!target) return;
     plat::Random& random = plat::SharedRandom();
     int tw = target->mWidth;
@@ -950,7 +947,7 @@ void Animator::Sparkle() {
     auto* sparkle = new ::Sparkle(x, y, GetImageAttribute("image"), GetDoubleAttributeOr("opacity", 1.0));
     // Entered so that its removal is reported, but left in place when the
     // created widgets are removed.
-    sparkle->SetRemovalListener(this);
+    sparkle->mRemovalListener = this;
     const std::string& id = GetAttribute("id");
     mWidgetsById[id] = sparkle;
     mIdsByWidget[sparkle->mId] = {sparkle, id, false};
@@ -963,7 +960,7 @@ std::function<std::string()> gPlayerNameSource;
 
 void SetScriptPlayerNameSource(std::function<std::string()> source) { gPlayerNameSource = std::move(source); }
 
-ScriptedWidget* Animator::AddTextWidget(int textDy, int paddingBottom) {
+DynamicWidget* Animator::AddTextWidget(int textDy, int paddingBottom) {
     std::string text = GetAttribute("text");
     if (!text.empty() && GetBoolAttributeOr("lookup", true)) text = LookupString(text);
     text = ReplaceAll(text, "[player]", gPlayerNameSource ? gPlayerNameSource() : std::string());
@@ -999,7 +996,7 @@ ScriptedWidget* Animator::AddTextWidget(int textDy, int paddingBottom) {
     Color color = GetColorAttribute();
     int offsetX = 0, offsetY = 0;
     if (HasAttribute("to")) {
-        widget = dynamic_cast<DynamicWidget*>(GetWidgetAttribute("to"));
+        widget = GetWidgetAttribute("to");
         if (!widget) return nullptr;
         if (!widget->OwnsImage()) {
             // Shared pictures are never drawn on.
@@ -1031,9 +1028,7 @@ ScriptedWidget* Animator::AddTextWidget(int textDy, int paddingBottom) {
 
 // ---- Ordering, layers and other words
 
-bool Animator::RunLayerWord(const std::string& tag, ScriptedWidget* scripted) {
-    auto* widget = dynamic_cast<DynamicWidget*>(scripted);
-    if (!widget) return false;
+bool Animator::RunLayerWord(const std::string& tag, DynamicWidget* widget) {
     if (tag == "set-z") {
         widget->mZOrder = GetIntAttribute("value");
         if (mCurrentLayer) mCurrentLayer->SortChildrenByZOrder();
@@ -1042,7 +1037,7 @@ bool Animator::RunLayerWord(const std::string& tag, ScriptedWidget* scripted) {
     } else if (tag == "bring-to-back") {
         if (mCurrentLayer) mCurrentLayer->BringToBack(widget);
     } else if (tag == "merge") {
-        auto* target = dynamic_cast<DynamicWidget*>(GetWidgetAttribute("with"));
+        auto* target = GetWidgetAttribute("with");
         if (!target) return true;
         bool remove = GetBoolAttributeOr("remove", true);
         if (!target->OwnsImage()) {
@@ -1059,7 +1054,7 @@ bool Animator::RunLayerWord(const std::string& tag, ScriptedWidget* scripted) {
         }
         if (remove) widget->Close();
     } else if (tag == "attach") {
-        auto* target = dynamic_cast<DynamicWidget*>(GetWidgetAttribute("to"));
+        auto* target = GetWidgetAttribute("to");
         if (!target) return true;
         const std::string id = GetAttribute("id");
         bool deleteWhenRemoved = widget->mDeleteWhenRemoved;
@@ -1119,9 +1114,7 @@ bool Animator::RunOwnerWord(const std::string& tag) {
     return true;
 }
 
-void Animator::AnalyzeWidget(ScriptedWidget* scripted) {
-    auto* widget = dynamic_cast<DynamicWidget*>(scripted);
-    if (!widget) return;
+void Animator::AnalyzeWidget(DynamicWidget* widget) {
     auto store = [this](const char* attribute, auto value) {
         const std::string* name = RawAttribute(attribute);
         if (!name) return;

@@ -20,7 +20,7 @@
 
 class AnimationListener;
 class Image;
-class ScriptedWidget;
+class DynamicWidget;
 class WidgetContainer;
 
 // The reserved attributes, never turned into variables.
@@ -103,14 +103,14 @@ public:
     bool GetBoolAttributeOr(const std::string& name, bool defaultValue) const;
     Image* GetImageAttribute(const std::string& name) const;
     int GetSoundAttribute(const std::string& name) const;
-    ScriptedWidget* GetWidgetAttribute(const std::string& name) const;
+    DynamicWidget* GetWidgetAttribute(const std::string& name) const;
     Color GetColorAttribute() const;
 
     // Enters a created widget under a script id and adds it to the current layer.
-    void RegisterWidget(const std::string& id, ScriptedWidget* widget);
+    void RegisterWidget(const std::string& id, DynamicWidget* widget);
     // The text form of "add": a text picture, or text drawn into the
     // created widget named by "to".
-    ScriptedWidget* AddTextWidget(int textDy, int paddingBottom);
+    DynamicWidget* AddTextWidget(int textDy, int paddingBottom);
     bool IsFinished() const;
     void AdvanceStep();
     void SkipBlock(const std::string& open, const std::string& close);
@@ -125,7 +125,7 @@ public:
 
     int GetWaitState() const { return mWaitState; }
     int GetWaitCounter() const { return mWaitCounter; }
-    ScriptedWidget* GetWaitWidget() const { return mWaitWidget; }
+    DynamicWidget* GetWaitWidget() const { return mWaitWidget; }
     int GetRunningAnimations() const { return mRunningAnimations; }
     AnimationListener* GetListener() const { return mListener; }
     // Registers with the listener, which forgets us when either goes.
@@ -157,9 +157,9 @@ protected:
     AnimationListener* mListener = nullptr;
     WidgetContainer* mCurrentLayer = nullptr;
     std::deque<WidgetContainer*> mLayerStack;
-    std::map<std::string, ScriptedWidget*> mWidgetsById;
+    std::map<std::string, DynamicWidget*> mWidgetsById;
     struct CreatedWidget {
-        ScriptedWidget* mWidget = nullptr;
+        DynamicWidget* mWidget = nullptr;
         std::string mId;
         // Sparkles stay when the created widgets are removed.
         bool mCloseWithScript = true;
@@ -172,7 +172,7 @@ protected:
     unsigned mQueueIndex = 0;
     StepIterator mStepPos;
     int mRunningAnimations = 0;
-    ScriptedWidget* mWaitWidget = nullptr;
+    DynamicWidget* mWaitWidget = nullptr;
     std::map<std::string, std::string> mVariables;
 
 private:
@@ -183,12 +183,12 @@ private:
     void Suspend(int waitState);
     Flow RunWord(const std::string& tag);
     bool RunWaitWord(const std::string& tag, Flow& flow);
-    bool RunWidgetWord(const std::string& tag, ScriptedWidget* widget, Flow& flow);
-    bool RunMotionWord(const std::string& tag, ScriptedWidget* widget);
+    bool RunWidgetWord(const std::string& tag, DynamicWidget* widget, Flow& flow);
+    bool RunMotionWord(const std::string& tag, DynamicWidget* widget);
     bool RunCreationWord(const std::string& tag);
-    bool RunLayerWord(const std::string& tag, ScriptedWidget* widget);
+    bool RunLayerWord(const std::string& tag, DynamicWidget* widget);
     bool RunOwnerWord(const std::string& tag);
-    void AnalyzeWidget(ScriptedWidget* widget);
+    void AnalyzeWidget(DynamicWidget* widget);
     void AnalyzeImage(Image* image);
     void Sparkle();
     void Play();

@@ -9,8 +9,14 @@
 #include "data/Assets.h"
 #include "data/Fonts.h"
 #include "data/NameTables.h"
+#include "display/D3DInterface.h"
 #include "display/Image.h"
 #include "platform/MusicPlayer.h"
+#include "screens/DistributorScreen.h"
+#include "screens/LogoScreen.h"
+#include "screens/TitleScreen.h"
+#include "widgets/Menu.h"
+#include "widgets/NoticeMenu.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -33,6 +39,7 @@ GameApp::GameApp(const std::string& productName, const std::string& version, int
     mShowCursorNotice = !RegistryReadInteger("CustomCursors", stored);
     mShowIntroScreens = !mScreensaverMode;
     SetScriptAudio(this);
+    if (!gMenuHost) gMenuHost = this;
     if (!GetProfileHost()) SetProfileHost(this);
     if (!::GetAssetLoader()) {
         mAssetLoader = std::make_unique<AppAssetLoader>(this);
@@ -56,6 +63,7 @@ GameApp::~GameApp() {
     }
     if (mAssetLoader && ::GetAssetLoader() == mAssetLoader.get()) SetAssetLoader(nullptr);
     if (GetProfileHost() == this) SetProfileHost(nullptr);
+    if (gMenuHost == this) gMenuHost = nullptr;
     if (gGameApp == this) gGameApp = nullptr;
 }
 
@@ -82,6 +90,30 @@ void GameApp::StartUp() {
     for (int kind = 0; kind < 4; ++kind) SetCursorImage(kind, gImages.Get(kCursorImages[kind]));
     mLoadingTotal = LoadingSequence::CountLoadingTotal(this, GetExtraLoadingSteps(), first.mCount);
     mLoadingFinished = false;
+    if (mShowIntroScreens) {
+        AddDialog(new LogoScreen());
+    } else {
+        mIntroStep = 100;
+        ShowNextSplash();
+    }
+}
+
+void GameApp::ShowNextSplash() {
+    ++mIntroStep;
+    if (mIntroStep > 2) {
+        mTitleScreen = CreateTitleScreen();
+        if (!mTitleScreen) return;
+        AddDialog(mTitleScreen);
+        if (mLoadingFinished) mTitleScreen->NotifyLoadingComplete();
+        return;
+    }
+    // A missing picture ends its screen inside the constructor, which has
+    // then already shown the next one: that screen is never added.
+    auto* splash = new DistributorScreen(mIntroStep == 1 ? "splash" : "splash2");
+    if (splash->mCloseRequested)
+        delete splash;
+    else
+        AddDialog(splash);
 }
 
 void GameApp::LoadResources() { LoadingSequence::GameSteps(this).Run(); }
@@ -90,11 +122,21 @@ void GameApp::AdvanceLoadingProgress() { ++mLoadingDone; }
 
 void GameApp::OnLoadingComplete() {
     AppBase::OnLoadingComplete();
+    if (!mShutdownRequested && mTitleScreen) {
+        mTitleScreen->NotifyLoadingComplete();
+        mTitleScreen->MarkDirty();
+    }
     mLoadingFinished = true;
 }
 
 void GameApp::DoOneUpdate() {
     if (mSoundPlayer) mSoundPlayer->Update();
+    // The loading thread only counts its steps; the bar is redrawn from here.
+    int done = mLoadingDone;
+    if (done != mSeenLoadingDone) {
+        mSeenLoadingDone = done;
+        if (mTitleScreen) mTitleScreen->MarkDirty();
+    }
     AppBase::DoOneUpdate();
 }
 
@@ -115,6 +157,61 @@ void GameApp::StartGame() {
     FreeIntroAssets(GetAssetLoader());
 }
 
+// --------------------------------------------------------------- menus
+
+void GameApp::AddMenu(Menu* menu) {
+ mOpenMenus.push_back(menu); }
+
+void GameApp::RemoveMenu(Menu* menu) {
+    auto it = std::find(mOpenMenus.begin(), mOpenMenus.end(), menu);
+    if (it == mOpenMenus.end()) return;
+    mOpenMenus.erase(it);
+    if (menu != mActiveMenu) return;
+    if (mOpenMenus.empty())
+        mActiveMenu = nullptr;
+    else
+        mWidgetManager->SetFocus(mOpenMenus.back());
+}
+
+void GameApp::SetActiveMenu(Menu* menu) {
+    if (mActiveMenu) mActiveMenu->SetIsActiveMenu(false);
+    mActiveMenu = menu;
+    if (mActiveMenu) mActiveMenu->SetIsActiveMenu(true);
+}
+
+void GameApp::MarkMenusForClosing() { mMenusToClose = mOpenMenus; }
+
+void GameApp::CloseMarkedMenus() {
+    // Each kill may change the open menus; the marked list is a copy.
+    std::list<Menu*> marked;
+    marked.swap(mMenusToClose);
+    for (Menu* menu : marked) KillDialogById(menu->mId);
+}
+
+void GameApp::AddDialog(Dialog* dialog) {
+    AppBase::AddDialog(dialog);
+    // Becoming the base modal widget clears the focus of the widgets below
+    // it, the dialog itself included.
+    auto* menu = dynamic_cast<Menu*>(dialog);
+    if (menu && !menu->mCloseRequested && menu->mWidgetManager == mWidgetManager) mWidgetManager->SetFocus(menu);
+}
+
+Image* GameApp::CopyScreenImage() {
+    D3DInterface* display = GetDisplay();
+    Image* screen = display ? display->GetScreenImage() : nullptr;
+    return screen ? mAppImages.CopyImage(screen) : nullptr;
+}
+
+void GameApp::ShowMainScreen() {
+    if (mBoard) mBoard->ShowMainScreen();
+}
+
+void GameApp::ShowCursorNotice() {
+    if (!mShowCursorNotice) return;
+    mShowCursorNotice = false;
+    ShowMenu(new NoticeMenu("cursor_notice", mActiveMenu));
+}
+
 // --------------------------------------------------------------- pause
 
 void GameApp::OnLostFocus() { SetPausedByFocus(true); }
@@ -130,6 +227,7 @@ void GameApp::SetPausedByFocus(bool pause) {
         --mPauseCount;
     }
     if (mBoard) mBoard->SetPaused(mPauseCount > 0);
+    if (mActiveMenu) mActiveMenu->SetIsActiveMenu(mPauseCount == 0);
 }
 
 // ------------------------------------------------------------- colours

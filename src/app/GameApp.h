@@ -6,6 +6,7 @@
 #include "app/LoadingHost.h"
 #include "app/SoundPlayerHost.h"
 #include "data/ProfileHost.h"
+#include "widgets/MenuHost.h"
 
 #include <list>
 #include <memory>
@@ -23,7 +24,8 @@ class GameApp : public AppBase,
                 public SoundPlayerHost,
                 public LoadingHost,
                 public ScriptAudio,
-                public ProfileHost {
+                public ProfileHost,
+                public MenuHost {
 public:
     SoundPlayer* mSoundPlayer = nullptr;
     bool mShowIntroScreens = false;
@@ -52,6 +54,20 @@ public:
     // Loading thread: one step done.
     virtual void AdvanceLoadingProgress();
 
+    // The open menus (not owned: menus belong to the widget tree) and the
+    // one menu taking input.
+    void AddMenu(Menu* menu) override;
+    void RemoveMenu(Menu* menu) override;
+    void SetActiveMenu(Menu* menu) override;
+    // A screen change: mark, show the new screen, close what was marked.
+    void MarkMenusForClosing() override;
+    void CloseMarkedMenus() override;
+
+    // The intro chain: logo, "splash", "splash2", then the title screen.
+    void ShowNextSplash();
+    // The notice about custom cursors, once, on a machine that never chose.
+    void ShowCursorNotice();
+
     // Pause by focus: a count that never drops below 0.
     void OnLostFocus() override;
     void OnGotFocus() override;
@@ -71,7 +87,7 @@ public:
     virtual void PlayMusicTrack(int id);
     void StartSoundLoop(int id) override;
     void StopSoundLoop(int id) override;
-    virtual void StopAllSoundLoops();
+    void StopAllSoundLoops() override;
     void PauseAllMusic() override;
     void ResumeAllMusic() override;
     virtual int LookupSound(const std::string& name);
@@ -81,10 +97,10 @@ public:
     // Factories.
     virtual int GetExtraLoadingSteps() { return 0; }
     virtual void StartGame();
-    virtual ButtonWidget* CreateButton(int /*x*/, int /*y*/, const std::string& /*label*/) { return nullptr; }
+    ButtonWidget* CreateButton(int /*x*/, int /*y*/, const std::string& /*label*/) override { return nullptr; }
     virtual ButtonWidget* CreateDialogButton(int /*x*/, int /*y*/, const std::string& /*label*/) { return nullptr; }
-    virtual Menu* WrapInTransition(Menu* menu) { return menu; }
-    virtual void HandleCheatCode(const std::string& /*text*/) {}
+    Menu* WrapInTransition(Menu* menu) override { return menu; }
+    void HandleCheatCode(const std::string& /*text*/) override {}
     virtual TitleScreen* CreateTitleScreen() = 0;
 
     // SoundPlayerHost and LoadingHost.
@@ -97,6 +113,18 @@ public:
     bool IsScreensaverMode() override { return mScreensaverMode; }
     bool ReadScreensaverProfile(int& slot) override { return RegistryReadInteger("ScreenSaverProfile", slot); }
     void SetPlayerName(const std::string& name) override { mPlayerName = name; }
+
+    // MenuHost.
+    bool IsAppPaused() const override { return mPauseCount > 0; }
+    bool IsScreensaverPreview() const override { return mScreensaverMode && mPreviewParent; }
+    // A menu keeps the keyboard focus it took when it was added.
+    void AddDialog(Dialog* dialog) override;
+    bool KillDialog(Dialog* dialog) override { return AppBase::KillDialog(dialog); }
+    bool GetCustomCursorsEnabled() const override { return mCustomCursorsEnabled; }
+    void SetCustomCursorsEnabled(bool enabled) override { AppBase::SetCustomCursorsEnabled(enabled); }
+    Image* CopyScreenImage() override;
+    void Shutdown() override { AppBase::Shutdown(); }
+    void ShowMainScreen() override;
 
 private:
     // The data readers' loader, unless another was set before.

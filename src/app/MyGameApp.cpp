@@ -6,6 +6,8 @@
 #include "data/GameStats.h"
 #include "data/NameTables.h"
 #include "display/Font.h"
+#include "screens/MyTitleScreen.h"
+#include "screens/ScreenTransition.h"
 #include "widgets/ButtonWidget.h"
 #include "data/ProfileManager.h"
 #include "widgets/WidgetManager.h"
@@ -72,3 +74,7 @@ ButtonWidget* MyGameApp::CreateDialogButton(int x, int y, const std::string& lab
     button->Resize(x - w / 2, y, w, h);
     return button;
 }
+
+Menu* MyGameApp::WrapInTransition(Menu* menu) { return new ScreenTransition(menu); }
+
+TitleScreen* MyGameApp::CreateTitleScreen() { return new MyTitleScreen(); }

@@ -17,5 +17,6 @@ public:
     ButtonWidget* CreateDialogButton(int x, int y, const std::string& label) override;
     // "plomerak", "plomerib" and "wextanor", for the current player only.
     void HandleCheatCode(const std::string& text) override;
-    TitleScreen* CreateTitleScreen() override { return nullptr; }
+    Menu* WrapInTransition(Menu* menu) override;
+    TitleScreen* CreateTitleScreen() override;
 };

@@ -86,8 +86,8 @@ void DynamicWidget::Draw(Graphics* g) {
 bool DynamicWidget::IsPointVisible(int x, int y) {
     if (!mImage) return Widget::IsPointVisible(x, y);
     Rect cel = mImage->GetCelRect(mFrame);
-    Point pixel = GetHitPixel(x, y, cel);
-    if (!cel.Contains(pixel.mX, pixel.mY)) return false;
+    Point pixel;
+    if (!GetHitPixel(x, y, cel, pixel) || !cel.Contains(pixel.mX, pixel.mY)) return false;
     const uint32_t* bits = mImage->GetBits();
     if (!bits) return false;
     return bits[pixel.mY * mImage->GetWidth() + pixel.mX] >= 0x01000000u;

@@ -2,13 +2,12 @@
 // The animated sprite: one cel of an image whose position, rotation, scale,
 // shear, opacity, colour and cel advance by themselves from update to
 // update, drawn through its full transform and hit where it shows.
-#include "anim/ScriptedWidget.h"
 #include "widgets/DynamicWidgetState.h"
 #include "widgets/PassiveWidget.h"
 
 class RemovalListener;
 
-class DynamicWidget : public PassiveWidget, public DynamicWidgetState, public ScriptedWidget {
+class DynamicWidget : public PassiveWidget, public DynamicWidgetState {
 public:
     RemovalListener* mRemovalListener = nullptr;
     bool mOwnsImage = false;
@@ -30,16 +29,6 @@ public:
     void SetOwnsImage() { mOwnsImage = true; }
     // Swaps the picture keeping the widget centred.
     void ReplaceImage(Image* image);
-
-    // ScriptedWidget
-    int GetScriptedWidgetId() const override { return mId; }
-    int GetScriptedWidth() const override { return mWidth; }
-    int GetScriptedHeight() const override { return mHeight; }
-    DynamicWidgetState& GetDynamicState() override { return *this; }
-    void SetScriptedVisible(bool visible) override { mVisible = visible; }
-    void CloseScriptedWidget() override { Close(); }
-    void SetRemovalListener(RemovalListener* listener) override { mRemovalListener = listener; }
-    RemovalListener* GetRemovalListener() const override { return mRemovalListener; }
 
     // DynamicWidgetState
     double GetPosX() const override { return mPosX; }

@@ -499,6 +499,7 @@ const Matrix44& DynamicWidgetState::GetInverseTransform() {
                 cof[i][j] = a[i1][j1] * a[i2][j2] - a[i1][j2] * a[i2][j1];
             }
         double det = a[0][0] * cof[0][0] + a[0][1] * cof[0][1] + a[0][2] * cof[0][2];
+        mInverseSingular = det == 0;
         for (float& e : inverse.m) e = 0;
         r[10] = 1;
         if (det != 0)
@@ -506,6 +507,7 @@ const Matrix44& DynamicWidgetState::GetInverseTransform() {
                 for (int j = 0; j < 3; ++j) r[at[i][j]] = static_cast<float>(cof[j][i] / det);
     } else {
         double det = double(m[0]) * m[5] - double(m[1]) * m[4];
+        mInverseSingular = det == 0;
         if (det != 0) {
             r[0] = static_cast<float>(m[5] / det);
             r[1] = static_cast<float>(-m[1] / det);
@@ -530,8 +532,9 @@ Rect DynamicWidgetState::GetInsetRect() const {
                 static_cast<int>(height * mScaleY));
 }
 
-Point DynamicWidgetState::GetHitPixel(int x, int y, const Rect& cel) {
+bool DynamicWidgetState::GetHitPixel(int x, int y, const Rect& cel, Point& pixel) {
     const float* m = GetInverseTransform().m;
+    if (mInverseSingular) return false;
     double halfW = GetCelWidth() / 2;
     double halfH = GetCelHeight() / 2;
     double px = x - halfW, py = y - halfH;
@@ -539,7 +542,12 @@ Point DynamicWidgetState::GetHitPixel(int x, int y, const Rect& cel) {
     double vy = m[4] * px + m[5] * py + m[7];
     double dx, dy;
     GetDrawOffset(dx, dy);
-    return Point(static_cast<int>(cel.mX + halfW + vx - dx), static_cast<int>(cel.mY + halfH + vy - dy));
+    double px2 = cel.mX + halfW + vx - dx;
+    double py2 = cel.mY + halfH + vy - dy;
+    // Far outside any picture (or not a number): no pixel.
+    if (!(std::fabs(px2) < 1e9 && std::fabs(py2) < 1e9)) return false;
+    pixel = Point(static_cast<int>(px2), static_cast<int>(py2));
+    return true;
 }
 
 // ---- Busy and the update steps

@@ -84,8 +84,9 @@ public:
     // The drawn bounds, in the parent's coordinates.
     Rect GetInsetRect() const;
     // The cel pixel under (x, y) in widget coordinates, through the inverse
-    // transform and the draw offset.
-    Point GetHitPixel(int x, int y, const Rect& cel);
+    // transform and the draw offset; false when the transform collapses the
+    // picture (no inverse) or the point maps out of range.
+    bool GetHitPixel(int x, int y, const Rect& cel, Point& pixel);
 
     static constexpr int kKeepInt = 0x10000000;
 
@@ -175,6 +176,7 @@ public:
     DrawTransform mTransform;
     Matrix44 mInverseTransform;
     bool mInverseDirty = true;
+    bool mInverseSingular = false;
 
     // The precise position, and the integer one (its truncation).
     virtual double GetPosX() const = 0;

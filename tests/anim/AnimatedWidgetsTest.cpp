@@ -140,12 +140,12 @@ TEST_F(AnimatedWidgetsTest, CreationWords) {
         <add template="%05d" lookup="false" integer="money" id="counter" x="7" y="20" speed="0"/>
         </animation>)");
     Start("t");
-    auto* centred = dynamic_cast<DynamicWidget*>(mAnimator.mWidgetsById.at("centred"));
+    auto* centred = mAnimator.mWidgetsById.at("centred");
     EXPECT_EQ(centred->mX, 85);
     EXPECT_EQ(centred->mY, 40);
     EXPECT_EQ(centred->mZOrder, 3);
-    EXPECT_EQ(dynamic_cast<DynamicWidget*>(mAnimator.mWidgetsById.at("empty"))->mImage, nullptr);
-    auto* rect = dynamic_cast<DynamicWidget*>(mAnimator.mWidgetsById.at("rect"));
+    EXPECT_EQ(mAnimator.mWidgetsById.at("empty")->mImage, nullptr);
+    auto* rect = mAnimator.mWidgetsById.at("rect");
     ASSERT_NE(rect->mImage, nullptr);
     EXPECT_TRUE(rect->OwnsImage());
     EXPECT_EQ(rect->mX, 6);
@@ -189,7 +189,7 @@ TEST_F(AnimatedWidgetsTest, SparklesReportTheirRemovalButStayOnRestart) {
         <sparkle target="target" radius="-10" image="star" id="s"/>
         <wait/></animation>)");
     Start("t");
-    auto* target = dynamic_cast<DynamicWidget*>(mAnimator.mWidgetsById.at("target"));
+    auto* target = mAnimator.mWidgetsById.at("target");
     auto* sparkle = dynamic_cast<Sparkle*>(mAnimator.mWidgetsById.at("s"));
     ASSERT_NE(sparkle, nullptr);
     EXPECT_EQ(sparkle->mParent, target);
@@ -243,7 +243,7 @@ TEST_F(AnimatedWidgetsTest, OrderingAndLayerWords) {
         <cache id="a" disable="true"/>
         </animation>)");
     Start("t");
-    auto get = [&](const char* id) { return dynamic_cast<DynamicWidget*>(mAnimator.mWidgetsById.at(id)); };
+    auto get = [&](const char* id) { return mAnimator.mWidgetsById.at(id); };
     std::vector<Widget*> order(mLayer.mWidgets.begin(), mLayer.mWidgets.end());
     ASSERT_EQ(order.size(), 4u);
     EXPECT_EQ(order[0], get("c"));
@@ -271,8 +271,8 @@ TEST_F(AnimatedWidgetsTest, AttachMovesAWidgetIntoAnother) {
         <add image="piece" id="holder" x="100" y="50"/><add image="piece" id="w" x="130" y="60"/>
         <attach id="w" to="holder"/><replace id="holder" image="piece"/></animation>)");
     Start("t");
-    auto* holder = dynamic_cast<DynamicWidget*>(mAnimator.mWidgetsById.at("holder"));
-    auto* w = dynamic_cast<DynamicWidget*>(mAnimator.mWidgetsById.at("w"));
+    auto* holder = mAnimator.mWidgetsById.at("holder");
+    auto* w = mAnimator.mWidgetsById.at("w");
     EXPECT_EQ(w->mParent, holder);
     EXPECT_EQ(w->mX, 30);
     EXPECT_EQ(w->mY, 10);

@@ -36,7 +36,7 @@ protected:
         for (const auto& name : mPieces) gImages.Set(name, nullptr);
         for (Image* image : mImages) DeleteTestImage(image);
     }
-    DynamicWidget* Created(const char* id) { return dynamic_cast<DynamicWidget*>(mAnimator.mWidgetsById.at(id)); }
+    DynamicWidget* Created(const char* id) { return mAnimator.mWidgetsById.at(id); }
     void FramePieces(const std::string& prefix, int size) {
         for (const char* column : {"l", "c", "r"})
             for (const char* row : {"t", "c", "b"}) {

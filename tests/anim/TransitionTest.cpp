@@ -8,6 +8,7 @@
 #include "data/NameTable.h"
 #include "screens/ScreenTransition.h"
 #include "widgets/DynamicWidget.h"
+#include "widgets/PopupMenu.h"
 
 namespace {
 
@@ -104,6 +105,20 @@ TEST_F(TransitionTest, ClickWaitListensToTheWidgetManager) {
     EXPECT_TRUE(menu->HasVariable("tapped"));
     EXPECT_FALSE(menu->mClickListening);
     manager.MouseUp(5, 5, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TransitionTest, ScriptedPopupSlidesAndRunsItsScript) {
+    DefineScript("popup-script", {{{"tag", "define"}, {"shown", "1"}}, {{"tag", "persist"}}});
+    auto picture = Picture(200, 300);
+    auto* popup = new Animation<PopupMenu>("popup-script", picture.get());
+    ShowMenu(popup);
+    EXPECT_TRUE(popup->HasVariable("shown"));
+    Update(40);
+    EXPECT_EQ(popup->mY, 150);
 }
 
 } // namespace

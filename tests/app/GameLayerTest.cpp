@@ -1,6 +1,6 @@
 // The game layer of the application object: colours, pause, sounds and
 // music, start-up and the end of play.
-#include "ShellTestSupport.h"
+#include "GameLayerTestSupport.h"
 
 #include "app/Board.h"
 #include "app/GameApp.h"
@@ -23,25 +23,6 @@
 #include <sstream>
 
 namespace {
-
-class TestGameApp : public GameApp {
-public:
-    TestGameApp() : GameApp("GameLayerTest" + std::to_string(getpid()), "v0", 800, 600) {
-        mSettingsStore = mStore.get();
-        mMainThreadId = std::this_thread::get_id();
-    }
-    ~TestGameApp() override {
-        Shutdown();
-        mSettingsStore = nullptr;
-    }
-    TitleScreen* CreateTitleScreen() override { return nullptr; }
-    bool ChangeDirHook(const std::string&) override { return true; }
-    void ExitWithCode(int code) override { throw ExitCalled(code); }
-
-    TempFolder mFolder;
-    std::unique_ptr<plat::SettingsStore> mStore =
-        std::make_unique<plat::SettingsStore>(mFolder.Path() + "/settings");
-};
 
 class PauseBoard : public Board {
 public:

@@ -434,10 +434,22 @@ TEST(DynamicWidgetDrawing, HitPixelInvertsTheTransform) {
         // The cel point (7, 3) from the centre is drawn at m x (7, 3) + centre.
         float p[3] = {7.25f, 3.25f, 0}, out[3];
         m.TransformPoint(out, p);
-        Point hit = s.GetHitPixel(static_cast<int>(std::lround(20 + out[0])), static_cast<int>(std::lround(10 + out[1])), cel);
+        Point hit;
+        ASSERT_TRUE(s.GetHitPixel(static_cast<int>(std::lround(20 + out[0])),
+                                  static_cast<int>(std::lround(10 + out[1])), cel, hit));
         EXPECT_NEAR(hit.mX, 40 + 20 + 7, 1) << c.angle;
         EXPECT_NEAR(hit.mY, 10 + 3, 1) << c.angle;
     }
+}
+
+TEST(DynamicWidgetDrawing, CollapsedTransformHitsNothing) {
+    Sprite s;
+    s.SetScale(0, 1);
+    Point hit;
+    EXPECT_FALSE(s.GetHitPixel(20, 10, Rect(0, 0, 40, 20), hit));
+    s.SetScale(1, 1);
+    s.ShearTo(1, 1, 0, 0, 0, 0, 1); // x' = x + y, y' = y + x
+    EXPECT_FALSE(s.GetHitPixel(20, 10, Rect(0, 0, 40, 20), hit));
 }
 
 TEST(DynamicWidgetDrawing, FlipTwiceUndoes) {
