@@ -345,7 +345,7 @@ TEST_F(DebugKeysTest, AUrlStillUnansweredAfterTwelveSecondsHasFailed) {
     EXPECT_FALSE(mApp.mOpeningUrl);
 }
 
-TEST_F(DebugKeysTest, WholeFilesAreReadFromTheGameOrAnAbsolutePath) {
+TEST_F(DebugKeysTest, AWholeFileIsReadAndAMissingOneLeavesTheBufferAlone) {
     std::ofstream(mData / "attachment.bin") << "abc";
     std::vector<uint8_t> buffer{9};
     EXPECT_TRUE(mApp.ReadFileToBuffer(mData / "attachment.bin", buffer));
