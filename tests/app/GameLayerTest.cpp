@@ -11,6 +11,8 @@
 #include "app/SoundPlayer.h"
 #include "data/NameTables.h"
 #include "display/Image.h"
+#include "screens/LogoScreen.h"
+#include "screens/MyTitleScreen.h"
 #include "display/RecordingImage.h"
 #include "widgets/ButtonWidget.h"
 #include "platform/FileSystem.h"
@@ -256,6 +258,22 @@ TEST(GameLayerStartUp, ACursorImageOfTheIntroGroupIsDroppedBeforeItIsFreed) {
     }
     SetAssetLoader(nullptr);
     plat::SetGameFolder("");
+}
+
+TEST(GameLayerStartUp, TheLogoComesFirstUnlessTheIntroIsSkipped) {
+    for (bool intro : {true, false}) {
+        TestGameApp app;
+        app.mShowIntroScreens = intro; // off in screensaver mode
+        app.StartUp();
+        ASSERT_EQ(app.mOpenMenus.size(), 1u);
+        if (intro) {
+            EXPECT_NE(dynamic_cast<LogoScreen*>(app.mOpenMenus.front()), nullptr);
+            EXPECT_EQ(app.mTitleScreen, nullptr);
+        } else {
+            EXPECT_EQ(app.mOpenMenus.front(), app.mTitleScreen);
+            EXPECT_NE(dynamic_cast<MyTitleScreen*>(app.mTitleScreen), nullptr);
+        }
+    }
 }
 
 TEST(GameLayerCheats, TypedCodesChangeTheCurrentPlayerOnly) {

@@ -5,6 +5,7 @@
 
 #include "app/GameApp.h"
 #include "screens/MyTitleScreen.h"
+#include "widgets/WidgetManager.h"
 
 #include <string>
 #include <unistd.h>
@@ -16,6 +17,8 @@ public:
         mMainThreadId = std::this_thread::get_id();
     }
     ~TestGameApp() override {
+        // As the game does: its widgets leave the tree before the end.
+        mWidgetManager->RemoveAllWidgets(false, false);
         Shutdown();
         mSettingsStore = nullptr;
     }
