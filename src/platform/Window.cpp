@@ -4,6 +4,12 @@
 
 namespace plat {
 
+WindowPlacement PlaceNewWindow(int width, int height, bool fullScreen, const ScreenArea& bounds) {
+    if (fullScreen && bounds.right > bounds.left && bounds.bottom > bounds.top)
+        return WindowPlacement{bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
+    return WindowPlacement{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), width, height};
+}
+
 Window::~Window() { Destroy(); }
 
 bool Window::Create(const std::string& title, int width, int height, bool fullScreen, std::string* error) {
@@ -16,15 +22,25 @@ bool Window::Create(const std::string& title, int width, int height, bool fullSc
     Destroy();
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    mWindow = SDL_CreateWindow(Cp1252ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width, height, flags);
+    // SDL reports a full-screen window at the display's size whether or not
+    // a window manager made it so: made at that size, it really is.
+    WindowPlacement place = PlaceNewWindow(width, height, fullScreen, GetDisplayBounds());
+    mWindow = SDL_CreateWindow(Cp1252ToUtf8(title).c_str(), place.x, place.y, place.width, place.height, flags);
     if (!mWindow) {
         if (error) *error = std::string("the window could not be made: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     SDL_StartTextInput();
+    mFramedRect = SDL_Rect{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), width, height};
     return true;
+}
+
+ScreenArea Window::GetDisplayBounds() const {
+    int display = mWindow ? SDL_GetWindowDisplayIndex(mWindow) : 0;
+    SDL_Rect r{0, 0, 0, 0};
+    if (display < 0 || SDL_GetDisplayBounds(display, &r) != 0) return ScreenArea{};
+    return ScreenArea{r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
 void Window::Destroy() {
@@ -132,7 +148,19 @@ bool Window::HasFocus() const {
 
 bool Window::SetFullScreen(bool fullScreen) {
     if (!mWindow) return false;
-    return SDL_SetWindowFullscreen(mWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (fullScreen == IsFullScreen()) return true;
+    if (fullScreen) {
+        SDL_GetWindowPosition(mWindow, &mFramedRect.x, &mFramedRect.y);
+        SDL_GetWindowSize(mWindow, &mFramedRect.w, &mFramedRect.h);
+        WindowPlacement place = PlaceNewWindow(mFramedRect.w, mFramedRect.h, true, GetDisplayBounds());
+        SDL_SetWindowPosition(mWindow, place.x, place.y);
+        SDL_SetWindowSize(mWindow, place.width, place.height);
+        return SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    }
+    if (SDL_SetWindowFullscreen(mWindow, 0) != 0) return false;
+    SDL_SetWindowSize(mWindow, mFramedRect.w, mFramedRect.h);
+    SDL_SetWindowPosition(mWindow, mFramedRect.x, mFramedRect.y);
+    return true;
 }
 
 bool Window::IsFullScreen() const {

@@ -18,6 +18,17 @@ struct ScreenArea {
     int bottom = 0;
 };
 
+// Where a new window goes. Full screen it covers the display's bounds, so
+// that the window itself fills the screen where no window manager resizes
+// it; framed (or without bounds) it is centred at the size asked for.
+struct WindowPlacement {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+WindowPlacement PlaceNewWindow(int width, int height, bool fullScreen, const ScreenArea& displayBounds);
+
 class Window {
 public:
     Window() = default;
@@ -61,6 +72,8 @@ public:
     bool IsMinimized() const;
     bool HasFocus() const;
 
+    // Full screen the window is first moved over its display (as Create
+    // does); back in a frame it gets its former place and size again.
     bool SetFullScreen(bool fullScreen);
     bool IsFullScreen() const;
 
@@ -77,8 +90,12 @@ public:
     static void AllowScreenSaver(bool allow);
 
 private:
+    // Bounds of the display the window is on (of the first before it exists).
+    ScreenArea GetDisplayBounds() const;
+
     SDL_Window* mWindow = nullptr;
     bool mCaptured = false;
+    SDL_Rect mFramedRect{0, 0, 0, 0};
 };
 
 } // namespace plat

@@ -45,6 +45,62 @@ TEST(Window, CreatedHiddenThenShownAndPlaced) {
     EXPECT_FALSE(SDL_IsScreenSaverEnabled());
 }
 
+// Without a window manager nothing resizes a full-screen window, so it must
+// be made covering its display: SDL reports the display's size either way.
+TEST(Window, FullScreenWindowIsMadeOverItsDisplay) {
+    struct Case {
+        bool fullScreen;
+        plat::ScreenArea bounds;
+        plat::WindowPlacement expected;
+    };
+    const int c = int(SDL_WINDOWPOS_CENTERED);
+    const Case cases[] = {
+        {true, {0, 0, 1024, 768}, {0, 0, 1024, 768}},
+        {true, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+        {true, {1920, 0, 3200, 1024}, {1920, 0, 1280, 1024}},  // second display
+        {true, {0, 0, 0, 0}, {c, c, 800, 600}},                // bounds unknown
+        {false, {0, 0, 1024, 768}, {c, c, 800, 600}},
+    };
+    for (const Case& k : cases) {
+        plat::WindowPlacement p = plat::PlaceNewWindow(800, 600, k.fullScreen, k.bounds);
+        EXPECT_EQ(p.x, k.expected.x) << k.bounds.right;
+        EXPECT_EQ(p.y, k.expected.y) << k.bounds.right;
+        EXPECT_EQ(p.width, k.expected.width) << k.bounds.right;
+        EXPECT_EQ(p.height, k.expected.height) << k.bounds.right;
+    }
+}
+
+// The window's client position (or, with outer, its frame's) and size.
+void ExpectPlaced(const plat::Window& window, bool outer, int x, int y, int width, int height) {
+    int px, py, w, h;
+    if (outer)
+        window.GetOuterPosition(px, py);
+    else
+        window.GetClientPosition(px, py);
+    window.GetClientSize(w, h);
+    EXPECT_EQ(px, x);
+    EXPECT_EQ(py, y);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+}
+
+TEST(Window, LeavingFullScreenGivesTheFramedSizeBack) {
+    plat::Window window;
+    ASSERT_TRUE(window.Create("Full", 800, 600, true));
+    ExpectPlaced(window, false, 0, 0, 1024, 768);  // the dummy display
+    ASSERT_TRUE(window.SetFullScreen(false));
+    int w, h;
+    window.GetClientSize(w, h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+
+    window.SetOuterPosition(40, 50);
+    ASSERT_TRUE(window.SetFullScreen(true));
+    ExpectPlaced(window, false, 0, 0, 1024, 768);
+    ASSERT_TRUE(window.SetFullScreen(false));
+    ExpectPlaced(window, true, 40, 50, 800, 600);
+}
+
 TEST(Window, IconNeedsAWholeImage) {
     plat::Window window;
     ASSERT_TRUE(window.Create("Icon", 64, 64, false));
