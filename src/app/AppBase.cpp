@@ -112,9 +112,11 @@ AppBase::~AppBase() {
     mDialogList.clear();
     mUpdateDepth = 0;
     ProcessDeferredDeletions();
-    mWidgetPort.reset();
+    // The manager queues the widgets still in its tree as it goes.
     delete mWidgetManager;
     mWidgetManager = nullptr;
+    ProcessDeferredDeletions();
+    mWidgetPort.reset();
     mOverlay.reset();
     delete mDisplay;
     mDisplay = nullptr;
@@ -666,9 +668,10 @@ void AppBase::ProcessDeferredDeletions() {
             ++it;
             continue;
         }
-        Widget* widget = it->second;
+        // Deleted before its entry goes: children it queues as it dies are
+        // appended behind the entry and so still reached by this walk.
+        if (mWidgetPort) mWidgetPort->DeleteWidget(it->second);
         it = mDeferredDeletes.erase(it);
-        if (mWidgetPort) mWidgetPort->DeleteWidget(widget);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "display/Image.h"
 #include "platform/MemoryPresenter.h"
 #include "platform/SoftwareDevice.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
 
 namespace {
 
@@ -111,6 +113,41 @@ TEST(AppDestructionTest, QueuedWidgetsGoBeforeTheWidgetManager) {
         app.mUpdateDepth = 0;
     }
     EXPECT_EQ(log, (std::vector<std::string>{"widget deleted", "manager deleted"}));
+}
+
+// A real widget that counts its deletion.
+class CountedWidget : public Widget {
+public:
+    explicit CountedWidget(int* deleted) : mDeleted(deleted) {}
+    ~CountedWidget() override { ++*mDeleted; }
+    int* mDeleted;
+};
+
+CountedWidget* CountedWithChild(int* deleted) {
+    auto* parent = new CountedWidget(deleted);
+    parent->AddWidget(new CountedWidget(deleted));
+    return parent;
+}
+
+TEST(AppDestructionTest, ChildrenQueuedByTheLastDeletionGoInTheSamePass) {
+    int deleted = 0;
+    TestApp app;
+    app.mWidgetManager->AddWidget(CountedWithChild(&deleted));
+    app.mWidgetManager->RemoveAllWidgets(false, false);
+    app.ProcessDeferredDeletions();
+    EXPECT_EQ(deleted, 2);
+}
+
+TEST(AppDestructionTest, WidgetsStillInTheTreeAndQueuedOnesAreAllDeleted) {
+    int deleted = 0;
+    {
+        TestApp app;
+        app.mWidgetManager->AddWidget(CountedWithChild(&deleted));
+        CountedWidget* removed = CountedWithChild(&deleted);
+        app.mWidgetManager->AddWidget(removed);
+        app.mWidgetManager->RemoveWidget(removed);
+    }
+    EXPECT_EQ(deleted, 4);
 }
 
 } // namespace
