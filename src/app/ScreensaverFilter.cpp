@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 bool gSaverStarted = false;
 bool gSaverEnding = false;
@@ -70,8 +71,13 @@ bool AppBase::FilterScreensaverMessage(const plat::Message& message) {
 
 void AppBase::LogScreensaverError(const std::string& text) {
     // In the per-user data folder (the working folder may not be writable),
-    // and never through a link planted under the file's name.
-    std::string path = plat::GetDataFolder() + "ScrError.txt";
+    // and never through a link planted under the file's name. Without a data
+    // folder nothing is written. The loading thread reports here too.
+    std::string folder = plat::GetDataFolder();
+    if (folder.empty()) return;
+    static std::mutex logLock;
+    std::lock_guard<std::mutex> lock(logLock);
+    std::string path = folder + "ScrError.txt";
     int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (gScrErrorFirstWrite ? O_TRUNC : O_APPEND);
     gScrErrorFirstWrite = false;
     int fd = open(path.c_str(), flags, 0600);

@@ -7,6 +7,8 @@
 #include "platform/KeyCodes.h"
 
 #include <fstream>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +196,31 @@ TEST_F(ScreensaverLogTest, APlantedLinkIsNeverWrittenThrough) {
     mApp.LogScreensaverError("second");
     EXPECT_EQ(Lines(victim), std::vector<std::string>{"keep"});
     EXPECT_TRUE(std::filesystem::is_symlink(mData / "ScrError.txt"));
+}
+
+TEST_F(ScreensaverLogTest, WithoutADataFolderNothingLandsInTheWorkingFolder) {
+    TempFolder work;
+    std::string previous = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(work.Path().c_str()), 0);
+    plat::SetDataFolder("");
+    mApp.LogScreensaverError("nowhere");
+    EXPECT_FALSE(std::filesystem::exists(work / "ScrError.txt"));
+    ASSERT_EQ(chdir(previous.c_str()), 0);
+}
+
+TEST_F(ScreensaverLogTest, ErrorsFromTwoThreadsAreAllKept) {
+    // The loading thread reports beside the main thread: the first write of
+    // the run starts the file once, and no line is lost or torn.
+    constexpr int kThreads = 4, kLines = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < kLines; ++i) mApp.LogScreensaverError("thread" + std::to_string(t));
+        });
+    for (std::thread& thread : threads) thread.join();
+    std::vector<std::string> lines = Lines(mData / "ScrError.txt");
+    ASSERT_EQ(lines.size(), size_t(kThreads * kLines));
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind("thread", 0), 0u) << line;
 }
 
 } // namespace
