@@ -88,6 +88,9 @@ bool DynamicWidget::IsPointVisible(int x, int y) {
     Rect cel = mImage->GetCelRect(mFrame);
     Point pixel;
     if (!GetHitPixel(x, y, cel, pixel) || !cel.Contains(pixel.mX, pixel.mY)) return false;
+    // A frame past the image's cels has no pixels to hit.
+    if (pixel.mX < 0 || pixel.mY < 0 || pixel.mX >= mImage->GetWidth() || pixel.mY >= mImage->GetHeight())
+        return false;
     const uint32_t* bits = mImage->GetBits();
     if (!bits) return false;
     return bits[pixel.mY * mImage->GetWidth() + pixel.mX] >= 0x01000000u;

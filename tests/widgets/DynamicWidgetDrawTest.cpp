@@ -100,4 +100,16 @@ TEST_F(DynamicWidgetDrawTest, MaskedWidgetWithoutMultiTextureDrawsNothing) {
     EXPECT_EQ(Pixel(1, 1), kRed);
 }
 
+TEST_F(DynamicWidgetDrawTest, HitTestOutsideTheCelsFindsNothing) {
+    // One opaque cel of 4 x 2; frames past it point at no pixel of the image.
+    auto red = MakeImage(4, 2, Solid(4, 2, kRed));
+    DynamicWidget* w = Add(red.get(), 0, 0);
+    EXPECT_TRUE(w->IsPointVisible(1, 0));
+    for (int frame : {1, -1, 7}) {
+        w->SetFrame(frame);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) EXPECT_FALSE(w->IsPointVisible(x, y)) << frame << ' ' << x << ' ' << y;
+    }
+}
+
 } // namespace
