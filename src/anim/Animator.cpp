@@ -3,6 +3,7 @@
 #include "anim/AnimationStats.h"
 #include "anim/AnimationWidget.h"
 #include "anim/ScriptAudio.h"
+#include "data/Fonts.h"
 #include "data/NameTables.h"
 #include "platform/Random.h"
 #include "platform/TextFormat.h"
@@ -875,7 +876,8 @@ bool Animator::RunCreationWord(const std::string& tag) {
         int width = GetIntAttribute("width");
         int height = GetIntAttribute("height");
         auto channel = [this](const char* name, double fallback) {
-            return static_cast<uint32_t>(static_cast<int>(GetDoubleAttributeOr(name, fallback) * 255) & 0xFF);
+            // Fractions outside 0..1 are clamped, never wrapped.
+            return static_cast<uint32_t>(std::clamp(static_cast<int>(GetDoubleAttributeOr(name, fallback) * 255), 0, 255));
         };
         uint32_t argb = channel("alpha", 1.0) << 24 | channel("red", 0) << 16 | channel("green", 0) << 8 |
                         channel("blue", 0);
@@ -972,7 +974,7 @@ DynamicWidget* Animator::AddTextWidget(int textDy, int paddingBottom) {
     int hp = prefix.empty() ? 8 : pieceSize("_lc").mWidth + pieceSize("_rc").mWidth;
     int vp = prefix.empty() ? 8 : 0;
     int boxHeight = GetIntAttribute("height");
-    Font* font = gFonts.Get(GetAttribute("font"));
+    Font* font = FindFontOrDefault(GetAttribute("font"), true);
     int lineSpacing = font ? font->GetLineSpacing() : 0;
     int height = boxHeight;
     if (!text.empty()) {

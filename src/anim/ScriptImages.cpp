@@ -7,7 +7,8 @@
 #include <vector>
 
 Image* CreateFilledImage(int width, int height, uint32_t argb) {
-    if (width <= 0 || height <= 0) return nullptr;
+    // Sizes come from script data: refused before anything is allocated.
+    if (width <= 0 || height <= 0 || width > kMaxFilledImageSide || height > kMaxFilledImageSide) return nullptr;
     auto* image = new Image();
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, argb);
     if (!image->SetBits(pixels.data(), width, height, false, true)) {

@@ -5,8 +5,11 @@
 class Graphics;
 class Image;
 
+// Largest side of a filled picture.
+constexpr int kMaxFilledImageSide = 4096;
+
 // A new picture of width x height filled with one colour (straight ARGB);
-// null for an empty size.
+// null for an empty size or a side above kMaxFilledImageSide.
 Image* CreateFilledImage(int width, int height, uint32_t argb);
 
 struct ImageLayout {

@@ -1,6 +1,7 @@
 #include "widgets/NumericalTextWidget.h"
 
 #include "anim/LiveIntegerTable.h"
+#include "data/Fonts.h"
 #include "data/NameTables.h"
 #include "display/Font.h"
 #include "display/Graphics.h"
@@ -12,7 +13,7 @@ NumericalTextWidget::NumericalTextWidget(int x, int y, int justification, const 
       mLiveValue(value), mSpeed(speed) {
     mShownValue = GetLiveValue();
     Format();
-    if (Font* font = gFonts.Get(mFontName)) mHeight = font->GetHeight();
+    if (Font* font = FindFontOrDefault(mFontName, true)) mHeight = font->GetHeight();
 }
 
 NumericalTextWidget::NumericalTextWidget(int x, int y, int justification, const std::string& fontName,
@@ -59,7 +60,7 @@ void NumericalTextWidget::SetFontName(const std::string& fontName) {
 }
 
 void NumericalTextWidget::Draw(Graphics* g) {
-    Font* font = gFonts.Get(mFontName);
+    Font* font = FindFontOrDefault(mFontName, false);
     if (!font || mOpacity <= 0) return;
     g->SetFont(font);
     g->SetColor(mOpacity < 1 ? Color(255, 255, 255, static_cast<int>(mOpacity * 255)) : Color(255, 255, 255, 255));

@@ -162,6 +162,20 @@ TEST_F(AnimatedWidgetsTest, CreationWords) {
     EXPECT_EQ(counter->mText, "00000"); // a withdrawn integer reads 0
 }
 
+TEST_F(AnimatedWidgetsTest, RectangleChannelsClampAndSizesAreBounded) {
+    LoadScripts(R"(<animation name="t">
+        <add-rect id="over" width="1" height="1" red="1.2" green="1.004" blue="-0.5"/>
+        <add-rect id="largest" width="4096" height="1"/>
+        <add-rect id="wide" width="4097" height="1"/>
+        <add-rect id="huge" width="100000" height="100000"/>
+        <add-rect id="flat" width="10" height="0"/>
+        </animation>)");
+    Start("t");
+    EXPECT_EQ(TestPixel(mAnimator.mWidgetsById.at("over")->mImage, 0, 0), 0xFFFFFF00u);
+    EXPECT_NE(mAnimator.mWidgetsById.at("largest")->mImage, nullptr);
+    for (const char* id : {"wide", "huge", "flat"}) EXPECT_EQ(mAnimator.mWidgetsById.at(id)->mImage, nullptr) << id;
+}
+
 TEST_F(AnimatedWidgetsTest, CounterStepsTowardTheLiveValue) {
     int value = 0;
     NumericalTextWidget counter(0, 0, 0, "", "%d", &value, 25);

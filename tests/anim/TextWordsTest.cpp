@@ -5,6 +5,7 @@
 #include "anim/ScriptImages.h"
 #include "data/NameTables.h"
 #include "display/Font.h"
+#include "widgets/NumericalTextWidget.h"
 
 #include "TestImages.h"
 
@@ -99,6 +100,21 @@ TEST_F(TextWordsTest, DrawingIntoASharedPictureCopiesItFirst) {
     EXPECT_TRUE(w->OwnsImage());
     EXPECT_EQ(TestPixel(shared, 0, 0), 0xFF000000u);
     EXPECT_EQ(mAnimator.mWidgetsById.size(), 1u); // no widget made
+}
+
+TEST_F(TextWordsTest, UnknownFontFallsBackToTheDefaultFont) {
+    Font* previous = nullptr;
+    gFonts.Find("", previous);
+    gFonts.Set("", &mFont);
+    LoadScripts(R"(<animation name="t">
+        <add text="abc" lookup="false" font="anim_no_such_font" id="text"/>
+        <add template="%d" lookup="false" font="anim_no_such_font" id="counter"/>
+        </animation>)");
+    Start("t");
+    gFonts.Set("", previous);
+    EXPECT_EQ(Created("text")->mWidth, 3 * 6 + 8); // measured with the default font
+    EXPECT_EQ(Created("text")->mHeight, 10 + 8);
+    EXPECT_EQ(Created("counter")->mHeight, 10);
 }
 
 } // namespace
