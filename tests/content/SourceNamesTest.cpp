@@ -168,6 +168,8 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"anim/DrawTextBox.cpp", "prefix + \"_\" + columns[c] + rows[r]", "the DrawTextBox pattern"},
 
     {"data/Assets.cpp", "name", "assets.xml, which defines it"},
+    {"data/Fonts.cpp", "name", "FindFontOrDefault: its callers, script and counter fonts"},
+    {"data/Fonts.cpp", "std::string()", "the default font, which fonts.xml's first font becomes"},
     {"data/Constants.cpp", "value", "constants.xml: the sound and music it names"},
     {"data/GameStats.cpp", "plant.mName", "game.xml: a plant's picture"},
     {"data/Parser.cpp", "GetAttribute(name)", "a data file's attribute"},
