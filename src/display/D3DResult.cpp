@@ -69,7 +69,11 @@ bool DefaultWriter(const std::string& valueName, const std::string& text) {
         key += "\\" + valueName.substr(0, cut);
         name = valueName.substr(cut + 1);
     }
-    return plat::SettingsStore::User().WriteString(key, name, text);
+    // A failure repeated every frame leaves the file alone.
+    std::string stored;
+    plat::SettingsStore& store = plat::SettingsStore::User();
+    if (store.ReadString(key, name, stored) && stored == text) return true;
+    return store.WriteString(key, name, text);
 }
 
 }  // namespace

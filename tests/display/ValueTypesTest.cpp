@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -209,5 +210,23 @@ TEST(D3DResult, DefaultWriterUsesTheSettingsStore) {
     std::string text;
     ASSERT_TRUE(reread.ReadString("SOFTWARE\\Tevrin\\Tessaline\\Test3D", "RuntimeError", text));
     EXPECT_EQ(text, "Create Surface: Direct3D does not have enough display memory to perform the operation.");
+    // The same failure in later frames does not rewrite the file; another one does.
+    auto identity = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(plat::SettingsStore::User().FilePath().c_str(), &st), 0);
+        return std::pair(st.st_dev, st.st_ino);
+    };
+    auto before = identity();
+    for (int frame = 0; frame < 3; ++frame) {
+        D3DResultNewFrame();
+        EXPECT_TRUE(CheckD3DResult(int32_t(0x8876017Cu), "Create Surface"));
+    }
+    EXPECT_EQ(identity(), before);
+    D3DResultNewFrame();
+    EXPECT_TRUE(CheckD3DResult(int32_t(0x88760868u), "Present"));
+    EXPECT_NE(identity(), before);
+    plat::SettingsStore again(plat::SettingsStore::User().FilePath());
+    ASSERT_TRUE(again.ReadString("SOFTWARE\\Tevrin\\Tessaline\\Test3D", "RuntimeError", text));
+    EXPECT_EQ(text.rfind("Present: ", 0), 0u);
     std::filesystem::remove_all(dir);
 }
