@@ -29,8 +29,6 @@ constexpr uint32_t kQuadBytes = 4 * sizeof(DisplayVertex);
 constexpr uint32_t kQuadVertexBufferBytes = 360000;  // 2500 quads
 // The cache starts over once it would need more buffers than this.
 constexpr int kMaxQuadVertexBuffers = 8;
-// A batch call numbers its vertices in 16 bits.
-constexpr int kMaxBatchQuadsPerCall = 65535 / 4;
 
 // The buffer and offset holding the quad's four vertices; on a miss the
 // vertices are written into the cache first. False when no buffer could be
