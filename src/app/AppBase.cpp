@@ -18,6 +18,7 @@
 #include "platform/Cursors.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/ImageFile.h"
 #include "platform/KeyCodes.h"
 #include "platform/MainThread.h"
 #include "platform/MessageBox.h"
@@ -324,6 +325,10 @@ bool AppBase::MakeWindow(std::string& error) {
     // here: it runs in a framed window.
     auto window = std::make_unique<plat::Window>();
     if (!window->Create(mTitle, mWidth, mHeight, !mWindowed, &error)) return false;
+    // The program's icon, from the game folder; without it the window keeps
+    // the system's.
+    plat::ImageData icon;
+    if (plat::ReadImage("images/icon", icon, false)) window->SetIcon(icon);
     mPhysicallyWindowed = mWindowed;
     mMainWindow = std::move(window);
     return true;

@@ -255,8 +255,10 @@ int AppBase::LastScreenshotNumber(const std::string& folder) {
 void AppBase::TakeScreenshot() {
     D3DInterface* d3d = GetDisplay();
     if (!d3d) return;
-    std::string folder = plat::GetDataFolder() + "_screenshots";
-    if (plat::MakeDirectories(folder)) {
+    // Never into the working folder when the data folder is unknown.
+    std::string data = plat::GetDataFolder();
+    std::string folder = data + "_screenshots";
+    if (!data.empty() && plat::MakeDirectories(folder)) {
         folder += "/";
         std::string file = folder + plat::FormatString("image%d.png", LastScreenshotNumber(folder) + 1);
         if (Image* screen = d3d->GetScreenImage()) {
@@ -269,7 +271,9 @@ void AppBase::TakeScreenshot() {
 }
 
 void AppBase::DumpImageList() {
-    std::string dump = plat::GetDataFolder() + "_dump";
+    std::string data = plat::GetDataFolder();
+    if (data.empty()) return;
+    std::string dump = data + "_dump";
     // Only a folder of our own is emptied; a link or a file under the name
     // is left alone and no dump is written.
     if (IsRealFolder(dump) && !plat::DeleteFolderTree(dump)) return;

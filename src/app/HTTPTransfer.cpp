@@ -233,7 +233,10 @@ void HTTPTransfer::ReceiveResponse() {
         case kChunkSize: {
             size_t end = received.find("\r\n", pos);
             if (end == std::string::npos) {
-                needMore = true;
+                if (received.size() - pos > kMaxLineLength)
+                    SetFailure(phase == kHeaders ? RESULT_BAD_STATUS : RESULT_SOCKET_ERROR);
+                else
+                    needMore = true;
                 break;
             }
             std::string line = received.substr(pos, end - pos);

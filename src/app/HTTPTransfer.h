@@ -24,6 +24,8 @@ public:
     };
     // Bodies are kept up to this size; the rest is not read.
     static constexpr size_t kMaxBodySize = 64 * 1024;
+    // A header or chunk-size line longer than this ends the transfer.
+    static constexpr size_t kMaxLineLength = 8 * 1024;
     static constexpr int kDefaultTimeoutMs = 15000;
 
     HTTPTransfer();

@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -298,6 +299,22 @@ TEST_F(DisplayDebugTest, TheDumpNeverDeletesOrWritesThroughALink) {
     std::ofstream(mData / "_dump") << "mine";
     mApp.DumpImageList();
     EXPECT_EQ(ReadText(mData / "_dump"), "mine");
+}
+
+TEST_F(DisplayDebugTest, WithoutADataFolderTheWorkingFolderIsLeftAlone) {
+    TempFolder work;
+    std::filesystem::create_directories(work / "_dump");
+    std::ofstream(work / "_dump/keep") << "keep";
+    std::string previous = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(work.Path().c_str()), 0);
+    plat::SetDataFolder("");
+    Key(kF11);
+    Chord({plat::kKeyShift}, kF11);
+    ASSERT_EQ(chdir(previous.c_str()), 0);
+    EXPECT_EQ(ReadText(work / "_dump/keep"), "keep");
+    EXPECT_FALSE(std::filesystem::exists(work / "_dump/imagelist.html"));
+    EXPECT_FALSE(std::filesystem::exists(work / "_screenshots"));
+    EXPECT_TRUE(mApp.mOpened.empty());
 }
 
 TEST_F(DebugKeysTest, OpeningAUrlIsSettledByTheWindowsActivation) {

@@ -79,6 +79,9 @@ const ResponseCase kResponses[] = {
     {"LengthCutShort", Action::kRespond, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf", 6, "half"},
     {"ChunksCutShort", Action::kRespond, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nab", 6, "ab"},
     {"BadChunkSize", Action::kRespond, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 6, ""},
+    // A line that never ends is not gathered without bound.
+    {"EndlessHeaderLine", Action::kRespondOpen,
+     "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(HTTPTransfer::kMaxLineLength * 2, 'x'), 4, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Responses, HTTPResponseTest, testing::ValuesIn(kResponses),
