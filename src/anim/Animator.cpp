@@ -706,8 +706,7 @@ bool Animator::RunFlowWord(const std::string& tag, Flow& flow) {
         if (GetBoolAttribute("cond")) SkipBlock("unless", "end-unless");
     } else if (tag == "end-if" || tag == "end-unless") {
     } else if (tag == "load") {
-        LoadInPlace(GetAttribute("animation"));
-        flow = Flow::Here;
+        if (LoadInPlace(GetAttribute("animation"))) flow = Flow::Here;
     } else if (tag == "load-after") {
         QueueScriptByName(GetAttribute("animation"));
     } else {
@@ -716,21 +715,28 @@ bool Animator::RunFlowWord(const std::string& tag, Flow& flow) {
     return true;
 }
 
-void Animator::LoadInPlace(const std::string& name) {
+bool Animator::LoadInPlace(const std::string& name) {
     Script& named = FindScript(name);
+    Script* current = mQueue[mQueueIndex];
     std::list<ScriptStep> copies;
     {
         std::lock_guard lock(NameTableMutex());
+        // A script that keeps loading itself would grow without end.
+        if (current->mSteps.size() + named.mSteps.size() > kMaxScriptSteps) {
+            std::fprintf(stderr, "script \"%s\" would grow past %zu steps loading \"%s\"; the load is skipped\n",
+                         current->mName.c_str(), kMaxScriptSteps, name.c_str());
+            return false;
+        }
         copies = named.mSteps;
     }
     // The stored script is shared: later runs meet the copies in place of
     // the load step.
-    Script* current = mQueue[mQueueIndex];
     StepIterator next = current->mSteps.erase(mStepPos);
     StepIterator first = copies.empty() ? next : copies.begin();
     current->mSteps.splice(next, copies);
     mStepPos = first;
     SkipEmptyScripts();
+    return true;
 }
 
 bool Animator::RunVariableWord(const std::string& tag) {

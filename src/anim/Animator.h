@@ -140,6 +140,8 @@ public:
     // Steps one call of Run may execute before the script is taken for a
     // runaway and stopped.
     static constexpr int kStepBudget = 100000;
+    // A load that would make a script longer than this is refused.
+    static constexpr size_t kMaxScriptSteps = 100000;
 
 protected:
     // What a word did to the flow of Run.
@@ -195,7 +197,7 @@ private:
     bool RunFlowWord(const std::string& tag, Flow& flow);
     bool RunVariableWord(const std::string& tag);
     bool RunSoundWord(const std::string& tag, Flow& flow);
-    void LoadInPlace(const std::string& name);
+    bool LoadInPlace(const std::string& name);
     void ForgetWidget(int widgetId, bool& wasWaitWidget);
 
     // Bumped by every start, resume and stop: a Run that finds it changed

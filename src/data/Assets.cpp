@@ -30,6 +30,15 @@ void StoreSound(const std::string& name, int id) {
     if (gSounds.Exchange(name, id, previous) && previous > 0 && previous != id) gRetiredSounds.push_back(previous);
 }
 
+// A name is freed with the intro group only while an intro item holds it; a
+// later item of another group under that name keeps it.
+void MarkIntroName(std::vector<std::string>& names, const std::string& name, bool intro) {
+    std::lock_guard lock(NameTableMutex());
+    auto it = std::find(names.begin(), names.end(), name);
+    if (intro && it == names.end()) names.push_back(name);
+    else if (!intro && it != names.end()) names.erase(it);
+}
+
 bool IsLoadedMusic(int id) {
     std::lock_guard lock(NameTableMutex());
     return id >= 0 && std::find(gLoadedMusic.begin(), gLoadedMusic.end(), id) != gLoadedMusic.end();
@@ -90,13 +99,13 @@ void Assets::LoadItem(const std::string& kind, const std::string& name, const st
                       const ImageRequest& request) {
     if (kind == "image") {
         StoreImage(name, LoadRequestedImage(request, mLoader));
-        if (mGroup == 0) gIntroImages.push_back(name);
+        MarkIntroName(gIntroImages, name, mGroup == 0);
     } else if (kind == "sound" || kind == "soundloop") {
         int id = mLoader ? mLoader->GetFreeSoundId() : -1;
         // Id 0 stands for "no sound"; a loader must never hand it out.
         if (id <= 0 || !mLoader->LoadSoundAt(id, path)) id = -1;
         StoreSound(name, id);
-        if (mGroup == 0) gIntroSounds.push_back(name);
+        MarkIntroName(gIntroSounds, name, mGroup == 0);
     } else if (kind == "music") {
         int id = 0;
         {

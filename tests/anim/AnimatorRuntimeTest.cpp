@@ -255,6 +255,18 @@ TEST_F(AnimatorRuntimeTest, SelfLoadDoesNotCopyItsOwnInsertion) {
     EXPECT_TRUE(mAnimator.IsFinished());
 }
 
+TEST_F(AnimatorRuntimeTest, EndlessSelfLoadStopsGrowing) {
+    LoadScripts(R"(<animation name="grow"><pause time="1"/><load animation="grow"/><signal message="end"/></animation>)");
+    testing::internal::CaptureStderr();
+    Start("grow");
+    for (int i = 0; i < 2 * int(Animator::kMaxScriptSteps) && !mAnimator.IsFinished(); ++i) Tick();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(mAnimator.IsFinished());
+    EXPECT_LE(FindScript("grow").mSteps.size(), Animator::kMaxScriptSteps);
+    EXPECT_FALSE(Signals().empty()); // the refused load is passed over
+    EXPECT_NE(log.find("\"grow\""), std::string::npos);
+}
+
 TEST_F(AnimatorRuntimeTest, RegistryAndRestart) {
     LoadScripts(R"(<animation name="t"><signal message="run"/><persist/></animation>)");
     FakeWidget* old = AddWidget("a");

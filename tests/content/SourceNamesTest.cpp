@@ -186,6 +186,8 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"anim/Animator.cpp", "name", "a script's load step"},
     {"anim/Animator.cpp", "GetAttribute(\"animation\")", "a script's load-after step"},
     {"widgets/NumericalTextWidget.cpp", "mFontName", "a script's number font"},
+    {"data/Fonts.cpp", "name", "FindFontOrDefault: its callers"},
+    {"data/Fonts.cpp", "std::string()", "the default font, made from the first font of fonts.xml"},
 };
 
 // Words the code waits for from a script: the script it starts and the

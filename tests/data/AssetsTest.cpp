@@ -127,6 +127,22 @@ TEST_F(AssetFiles, RepeatedNamesDoNotLeak) {
     // TearDown checks that FreeAllAssets deletes both images and releases both sounds.
 }
 
+TEST_F(AssetFiles, IntroNamesTakenByALaterGroupStayLoaded) {
+    mFolder.WriteProperty("assets.xml", R"(<assets><intro/>
+  <image name="x" path="intro"/><sound name="s" path="intro"/>
+  <persistent/><image name="x" path="kept"/><sound name="s" path="kept"/>
+</assets>)");
+    Assets assets(true, &mLoader);
+    const int sound = gSounds.Get("s");
+    FreeIntroAssets(&mLoader);
+    ASSERT_TRUE(gImages.Contains("x"));
+    EXPECT_EQ(FakeAssetLoader::Of(gImages.Get("x"))->mPath, "kept/x");
+    EXPECT_EQ(mLoader.CountCalls("delete kept/x"), 0);
+    EXPECT_EQ(gSounds.Get("s"), sound);
+    EXPECT_TRUE(mLoader.mSoundsInUse.count(sound));
+    // TearDown checks that the replaced intro items are freed with the rest.
+}
+
 TEST_F(AssetFiles, GetOrLoadImageStoresEvenAFailure) {
     mLoader.mMissingFiles = {"fonts/missing"};
     Image* glyphs = GetOrLoadImage("glyphs", "fonts/glyphs", &mLoader);
