@@ -269,6 +269,23 @@ void WidgetContainer::UpdateF(float fraction) {
         UpdateActiveF(fraction);
 }
 
+// Updates each child in order. The cursor member lets a child remove itself
+// or others during its update without breaking the walk.
+template <typename UpdateFn>
+void WidgetContainer::UpdateChildren(WidgetManager* manager, ModalFlags* flags, UpdateFn update) {
+    mUpdateCursor = mWidgets.begin();
+    while (mUpdateCursor != mWidgets.end()) {
+        mUpdateCursorMoved = false;
+        Widget* child = *mUpdateCursor;
+        if (child == manager->mBaseModalWidget)
+            flags->mIsOver = true;
+        update(child);
+        if (!mUpdateCursorMoved)
+            ++mUpdateCursor;
+    }
+    mUpdateCursor = mWidgets.end();
+}
+
 void WidgetContainer::UpdateAll(ModalFlags* flags) {
     int savedOver = flags->mOverFlags;
     int savedUnder = flags->mUnderFlags;
@@ -281,17 +298,7 @@ void WidgetContainer::UpdateAll(ModalFlags* flags) {
             mLastManagerUpdate = manager->mUpdateCount;
             Update();
         }
-        mUpdateCursor = mWidgets.begin();
-        while (mUpdateCursor != mWidgets.end()) {
-            mUpdateCursorMoved = false;
-            Widget* child = *mUpdateCursor;
-            if (child == manager->mBaseModalWidget)
-                flags->mIsOver = true;
-            child->UpdateAll(flags);
-            if (!mUpdateCursorMoved)
-                ++mUpdateCursor;
-        }
-        mUpdateCursor = mWidgets.end();
+        UpdateChildren(manager, flags, [flags](Widget* child) { child->UpdateAll(flags); });
     }
     flags->mOverFlags = savedOver;
     flags->mUnderFlags = savedUnder;
@@ -305,17 +312,7 @@ void WidgetContainer::UpdateAllF(ModalFlags* flags, float fraction) {
     if (manager != nullptr) {
         if (flags->GetFlags() & WIDGETFLAGS_UPDATE)
             UpdateF(fraction);
-        mUpdateCursor = mWidgets.begin();
-        while (mUpdateCursor != mWidgets.end()) {
-            mUpdateCursorMoved = false;
-            Widget* child = *mUpdateCursor;
-            if (child == manager->mBaseModalWidget)
-                flags->mIsOver = true;
-            child->UpdateAllF(flags, fraction);
-            if (!mUpdateCursorMoved)
-                ++mUpdateCursor;
-        }
-        mUpdateCursor = mWidgets.end();
+        UpdateChildren(manager, flags, [flags, fraction](Widget* child) { child->UpdateAllF(flags, fraction); });
     }
     flags->mOverFlags = savedOver;
     flags->mUnderFlags = savedUnder;

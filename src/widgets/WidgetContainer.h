@@ -84,6 +84,8 @@ public:
     Widget* GetWidgetAtHelper(int x, int y, int flags, bool* found, int* localX, int* localY);
 
 private:
+    template <typename UpdateFn>
+    void UpdateChildren(WidgetManager* manager, ModalFlags* flags, UpdateFn update);
     WidgetList::iterator FindWidget(const Widget* widget);
     // Takes a child out of the list, moving the update cursor past it.
     void UnlinkWidget(WidgetList::iterator it);
