@@ -188,14 +188,6 @@ void GameApp::CloseMarkedMenus() {
     for (Menu* menu : marked) KillDialogById(menu->mId);
 }
 
-void GameApp::AddDialog(Dialog* dialog) {
-    AppBase::AddDialog(dialog);
-    // Becoming the base modal widget clears the focus of the widgets below
-    // it, the dialog itself included.
-    auto* menu = dynamic_cast<Menu*>(dialog);
-    if (menu && !menu->mCloseRequested && menu->mWidgetManager == mWidgetManager) mWidgetManager->SetFocus(menu);
-}
-
 Image* GameApp::CopyScreenImage() {
     D3DInterface* display = GetDisplay();
     Image* screen = display ? display->GetScreenImage() : nullptr;

@@ -117,8 +117,7 @@ public:
     // MenuHost.
     bool IsAppPaused() const override { return mPauseCount > 0; }
     bool IsScreensaverPreview() const override { return mScreensaverMode && mPreviewParent; }
-    // A menu keeps the keyboard focus it took when it was added.
-    void AddDialog(Dialog* dialog) override;
+    void AddDialog(Dialog* dialog) override { AppBase::AddDialog(dialog); }
     bool KillDialog(Dialog* dialog) override { return AppBase::KillDialog(dialog); }
     bool GetCustomCursorsEnabled() const override { return mCustomCursorsEnabled; }
     void SetCustomCursorsEnabled(bool enabled) override { AppBase::SetCustomCursorsEnabled(enabled); }

@@ -362,15 +362,17 @@ void WidgetManager::AddBaseModalWithFlags(Widget* widget, const FlagsMod& belowF
 }
 
 void WidgetManager::SetBaseModal(Widget* widget, const FlagsMod& belowFlags) {
+    // Only what lies below the modal widget loses its state, not the widget itself.
+    auto below = [&](Widget* w) { return w != nullptr && w != widget && IsBelow(w, widget); };
     mBaseModalWidget = widget;
     mBelowModalFlagsMod = belowFlags;
     if (belowFlags.mRemoveFlags & WIDGETFLAGS_ALLOW_MOUSE) {
-        if (mOverWidget != nullptr && IsBelow(mOverWidget, widget)) {
+        if (below(mOverWidget)) {
             Widget* old = mOverWidget;
             mOverWidget = nullptr;
             MouseLeaveWidget(old);
         }
-        if (mPressedWidget != nullptr && IsBelow(mPressedWidget, widget)) {
+        if (below(mPressedWidget)) {
             Widget* pressed = mPressedWidget;
             int bits = mDownButtons;
             mPressedWidget = nullptr;
@@ -378,8 +380,7 @@ void WidgetManager::SetBaseModal(Widget* widget, const FlagsMod& belowFlags) {
             SendMouseUps(pressed, bits);
         }
     }
-    if ((belowFlags.mRemoveFlags & WIDGETFLAGS_ALLOW_FOCUS) && mFocusWidget != nullptr &&
-        IsBelow(mFocusWidget, widget)) {
+    if ((belowFlags.mRemoveFlags & WIDGETFLAGS_ALLOW_FOCUS) && below(mFocusWidget)) {
         Widget* old = mFocusWidget;
         mFocusWidget = nullptr;
         old->LostFocus();

@@ -325,6 +325,19 @@ TEST(WidgetManagerModality, RemovingTheModalWidgetRestoresFocus) {
     EXPECT_EQ(f.mManager.mFocusWidget, nullptr);
 }
 
+TEST(WidgetManagerModality, TheModalWidgetKeepsItsOwnFocusAndMouse) {
+    ManagerFixture f;
+    LogWidget* dialog = f.Make("dialog", 0, 0, 100, 100);
+    f.mManager.SetFocus(dialog);
+    f.mManager.MouseMove(10, 10);
+    f.TakeLog();
+    f.mManager.AddBaseModal(dialog);
+    EXPECT_EQ(f.mManager.mFocusWidget, dialog);
+    EXPECT_TRUE(dialog->mHasFocus);
+    EXPECT_EQ(f.mManager.mOverWidget, dialog);
+    EXPECT_TRUE(f.TakeLog().empty());
+}
+
 TEST(WidgetManagerModality, TwoModalWidgetsUnwindTogether) {
     ManagerFixture f;
     LogWidget* a = f.Make("a", 0, 0, 10, 10);
