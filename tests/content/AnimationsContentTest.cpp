@@ -14,7 +14,8 @@
 
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(TESS_SOURCE_DIR) / "content";
+// The data files as the build assembles them into the game folder.
+const std::filesystem::path kGame = std::filesystem::path(TESS_GAME_DIR);
 
 class AnimationsContentTest : public ::testing::Test {
 protected:
@@ -23,7 +24,7 @@ protected:
             std::lock_guard lock(NameTableMutex());
             gScripts.clear();
         }
-        plat::SetGameFolder(kContent.string());
+        plat::SetGameFolder(kGame.string());
         AnimationStats stats(false);
         mResult = stats.GetResult();
         mCount = stats.GetCount();

@@ -121,7 +121,7 @@ private:
 class ContentCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        plat::SetGameFolder(kContent.string());
+        plat::SetGameFolder(kGame.string());
         SetParseErrorHandler([this](const std::string& message) { mErrors.push_back(message); });
         Assets first(true, &mLoader);
         mGameItems = first.mCount;

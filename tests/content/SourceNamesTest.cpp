@@ -38,6 +38,7 @@ namespace {
 
 const fs::path kSource = fs::path(TESS_SOURCE_DIR) / "src";
 const fs::path kContent = fs::path(TESS_SOURCE_DIR) / "content";
+const fs::path kGame = fs::path(TESS_GAME_DIR); // data files as assembled by the build
 
 enum class Kind { Image, Font, Sound, Music, MusicContaining, Int, Double, Color, Text, Script };
 
@@ -478,7 +479,7 @@ const Defined& Content() {
     static const Defined defined = [] {
         Defined d;
         FakeAssetLoader loader;
-        plat::SetGameFolder(kContent.string());
+        plat::SetGameFolder(kGame.string());
         SetParseErrorHandler([&d](const std::string& message) { d.errors.push_back(message); });
         Assets(true, &loader);
         Fonts(true, &loader);
