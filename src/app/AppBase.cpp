@@ -15,6 +15,7 @@
 #include "display/SysFont.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
+#include "platform/DesktopIdle.h"
 #include "platform/Cursors.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -800,11 +801,17 @@ void AppBase::Redraw() {
 }
 
 bool AppBase::ReadScreensaverSettings(int& timeoutSeconds, bool& enabled) {
-    // The desktop's idle timeout is not known here: the watch stays off and
-    // the window leaves the system screensaver allowed after loading.
-    timeoutSeconds = 0;
-    enabled = false;
+    // The X server's screensaver timeout; with no X server the watch stays off.
+    plat::DesktopScreensaver saver;
+    plat::ReadDesktopScreensaver(saver);
+    timeoutSeconds = saver.timeoutSeconds;
+    enabled = saver.timeoutSeconds > 0;
     return true;
+}
+
+bool AppBase::IsSystemScreensaverRunning() {
+    plat::DesktopScreensaver saver;
+    return plat::ReadDesktopScreensaver(saver) && saver.running;
 }
 
 void AppBase::WatchScreensaverTimeout(uint32_t now) {
