@@ -322,10 +322,20 @@ void AppBase::PlaceFramedWindow(int areaLeft, int areaTop, int areaRight, int ar
 }
 
 bool AppBase::MakeWindow(std::string& error) {
-    // A screensaver preview cannot embed into another program's window
-    // here: it runs in a framed window.
+    // A screensaver preview draws into the window it was given; where that
+    // window cannot be taken it runs in a framed window of its own.
     auto window = std::make_unique<plat::Window>();
-    if (!window->Create(mTitle, mWidth, mHeight, !mWindowed, &error)) return false;
+    bool embedded = false;
+    if (mScreensaverMode && mPreviewParent) {
+        std::string why;
+        embedded = window->CreateFrom(uint64_t(mPreviewParent), &why);
+        if (!embedded) {
+            std::string text = "Screensaver preview in a window of its own: " + why;
+            std::fprintf(stderr, "%s\n", text.c_str());
+            LogScreensaverError(text);
+        }
+    }
+    if (!embedded && !window->Create(mTitle, mWidth, mHeight, !mWindowed, &error)) return false;
     // The program's icon, from the game folder; without it the window keeps
     // the system's.
     plat::ImageData icon;

@@ -1,6 +1,8 @@
-// The desktop screensaver as the X server reports it, read from an X server
-// of the test's own; headless, nothing answers.
+// The desktop as an X server of the test's own shows it: the screensaver's
+// timeout and state, and another program's window taken to draw in.
+// Headless, nothing answers.
 #include "platform/DesktopIdle.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,7 @@ TEST(DesktopIdle, HeadlessThereIsNoScreensaver) {
 }
 
 // Runs last in its process: it opens the video on X11 for good.
-TEST(DesktopIdleX11, ReadsTheTimeoutAndSeesTheScreensaverRun) {
+TEST(DesktopIdleX11, ScreensaverStateAndAPreviewDrawnInAnotherWindow) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
     const std::string display = ":" + std::to_string(90 + getpid() % 400);
     pid_t server = -1;
@@ -62,6 +64,32 @@ TEST(DesktopIdleX11, ReadsTheTimeoutAndSeesTheScreensaverRun) {
     XSync(control, False);
     ASSERT_TRUE(plat::ReadDesktopScreensaver(saver));
     EXPECT_EQ(saver.timeoutSeconds, 0);
+
+    // A preview draws into the window it is given, and never moves it.
+    ::Window host = XCreateSimpleWindow(control, DefaultRootWindow(control), 30, 40, 152, 112, 0, 0, 0);
+    XMapWindow(control, host);
+    XSync(control, False);
+    {
+        plat::Window preview;
+        std::string error;
+        ASSERT_TRUE(preview.CreateFrom(uint64_t(host), &error)) << error;
+        EXPECT_TRUE(preview.IsForeign());
+        int w = 0, h = 0;
+        preview.GetClientSize(w, h);
+        EXPECT_EQ(w, 152);
+        EXPECT_EQ(h, 112);
+        preview.SetOuterPosition(300, 300);
+        EXPECT_FALSE(preview.SetFullScreen(true));
+    }
+    XWindowAttributes attributes;
+    ASSERT_NE(XGetWindowAttributes(control, host, &attributes), 0); // still there
+    EXPECT_EQ(attributes.x, 30);
+    {
+        plat::Window none;
+        std::string error;
+        EXPECT_FALSE(none.CreateFrom(0, &error));
+        EXPECT_FALSE(error.empty());
+    }
 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     XCloseDisplay(control);
