@@ -333,6 +333,9 @@ void PlayGrid::OnAllTilesIdle() {
         mRefilled = false;
     } else if ((mDisabled && mStepsLeft > 0) || !mWidgetManager) {
         return;
+    } else if (mRefillCountdown > 0) {
+        // A refill is pending: its own idle moment goes on from here.
+        return;
     }
     mSpawnSpecials = true;
     if (mHadIce && mContext.mIceCount == 0) {
