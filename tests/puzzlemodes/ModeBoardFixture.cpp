@@ -60,6 +60,7 @@ Image* MakeCelImage(int columns, int rows, int cel) {
 int CodeOf(char ch) {
     if (ch == '.') return 0;
     int type = flower, color = -1, vines = 0;
+    if (ch == '?') return 1;  // a flower whose colour is chosen when it spawns
     if (ch >= 'a' && ch <= 'e') color = ch - 'a';
     else if (ch >= 'A' && ch <= 'E') color = ch - 'A', vines = 1;
     else if (ch == 'r') type = rock;
@@ -126,6 +127,7 @@ ModeBoardTest::ModeBoardTest() {
     GardenDef garden;
     garden.mName = "TestGarden";
     garden.mColors = {10, 11, 12, 13, 14};
+    garden.mCombos[3] = {{0, 1, 2}};
     garden.mCombos[5] = {{0, 1, 2, 3, 4}};
     gGardenDefs.Replace("TestGarden", garden);
     mHost.mProfile.garden = "TestGarden";
@@ -154,7 +156,7 @@ ModeBoardTest::~ModeBoardTest() {
     std::filesystem::remove_all(mFolder, ec);
 }
 
-void ModeBoardTest::Prepare(const std::vector<std::string>& rows, GameMode mode) {
+void ModeBoardTest::Prepare(const std::vector<std::string>& rows, GameMode mode, int flowers) {
     if (mBoard && mBoard->mParent) mBoard->mParent->RemoveWidget(mBoard);
     mOwner.reset();
     mBoard = nullptr;
@@ -164,7 +166,7 @@ void ModeBoardTest::Prepare(const std::vector<std::string>& rows, GameMode mode)
     mPuzzle.layout.assign(w, std::vector<int>(h, 0));
     for (size_t y = 0; y < h; ++y)
         for (size_t x = 0; x < w; ++x) mPuzzle.layout[x][y] = CodeOf(rows[y][x]);
-    mPuzzle.flowers = 5;
+    mPuzzle.flowers = flowers;
     mHost.mProfile.mode = mode;
 }
 
@@ -174,8 +176,8 @@ void ModeBoardTest::Attach() {
     mScreen.AddWidget(mBoard);
 }
 
-ThreeMatchGrid* ModeBoardTest::BuildThreeMatch(const std::vector<std::string>& rows, int level) {
-    Prepare(rows, ThreeMatch);
+ThreeMatchGrid* ModeBoardTest::BuildThreeMatch(const std::vector<std::string>& rows, int level, int flowers) {
+    Prepare(rows, ThreeMatch, flowers);
     auto* board = new ThreeMatchGrid(level, mPuzzle, &mHost, &mRandom);
     mOwner.reset(board);
     Attach();

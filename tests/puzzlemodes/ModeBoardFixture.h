@@ -4,6 +4,7 @@
 // a seeded random source, and boards written as rows of characters:
 //   .  absent          a-e  flower of layout colour 0-4
 //   A-E flower under a vine    r rock   o oil   x boulder   i ice   w water
+//   ?   flower whose colour is chosen when the board is filled
 // Mouse input goes through the widget manager; the board stands at (0, 0).
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ protected:
     ModeBoardTest();
     ~ModeBoardTest() override;
 
-    ThreeMatchGrid* BuildThreeMatch(const std::vector<std::string>& rows, int level = 0);
+    ThreeMatchGrid* BuildThreeMatch(const std::vector<std::string>& rows, int level = 0, int flowers = 5);
     FourMatchGrid* BuildBoxMode(const std::vector<std::string>& rows, int level = 0);
     // The intro ended and play started; then the board settles.
     void Start();
@@ -119,6 +120,6 @@ protected:
     std::vector<Image*> mImages;
 
 private:
-    void Prepare(const std::vector<std::string>& rows, GameMode mode);
+    void Prepare(const std::vector<std::string>& rows, GameMode mode, int flowers = 5);
     void Attach();
 };

@@ -5,6 +5,8 @@
 
 #include "anim/AnimationWidget.h"
 
+#include <set>
+
 namespace {
 
 // Three possible swaps; (3, 0) with (2, 0) makes a row of a.
@@ -212,6 +214,41 @@ TEST_F(ThreeMatchPlay, ObstaclesNextToARun) {
     ASSERT_TRUE(Board()->FindMatches(true));
     EXPECT_EQ(rockTile->mState, TILE_DONE);
     EXPECT_EQ(iceTile->mState, TILE_IDLE);
+}
+
+TEST_F(ThreeMatchPlay, SpecialInAVineCellLeavesNoFlowerBehind) {
+    BuildThreeMatch({"aaAaa", "bcdeb", "cdebc", "debcd"});
+    Start();
+    Tile* old = TileAt(2, 0);
+    ASSERT_TRUE(Board()->FindMatches(true));
+    EXPECT_EQ(TileAt(2, 0)->mType, earthquake);
+    EXPECT_EQ(Cell(2, 0)->mVines, 0);
+    EXPECT_EQ(mHost.mPoints, 40);  // the vine took the hit: four flowers scored
+    // The flower the vine protected goes; it does not linger under the new tile.
+    EXPECT_EQ(old->mState, TILE_DONE);
+    Tick(5);
+    for (Widget* w : mBoard->mWidgets) EXPECT_NE(w, static_cast<Widget*>(old));
+}
+
+TEST_F(ThreeMatchPlay, LayoutFillAvoidsRunsWhereItCan) {
+    // The open cell (2, 2) has a a on its left, b b below and c c above:
+    // with five colours it becomes d or e, on every seed.
+    const std::vector<std::string> board = {"edcde", "dacbd", "aa?de", "edbce", "dabed"};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        mRandom.Seed(seed);
+        BuildThreeMatch(board);
+        const int c = Cell(2, 2)->mColor;
+        EXPECT_TRUE(c == Color(3) || c == Color(4)) << "seed " << seed;
+    }
+    // Three colours, all three forbidden: any of them may come.
+    const std::vector<std::string> all = {"bcacb", "cbacb", "cc?ab", "abbca", "babab"};
+    std::set<int> seen;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        mRandom.Seed(seed);
+        BuildThreeMatch(all, 0, 3);
+        seen.insert(Cell(2, 2)->mColor);
+    }
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST_F(ThreeMatchPlay, CascadePassesPayMoreAndPickTheSound) {
