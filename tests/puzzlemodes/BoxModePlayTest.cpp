@@ -142,7 +142,9 @@ TEST_F(BoxModePlay, HintOnTheCornersComesBackAfterARelease) {
     const int left = mBoard->mHintCountdown;
     EXPECT_GT(left, 290);
     EXPECT_LE(left, 300);
-    Tick(left);
+    Tick(left - 1);
+    EXPECT_FALSE(TileAt(0, 0)->mHinted);
+    Tick(1);
     EXPECT_EQ(mBoard->mHintCountdown, -1);
     for (CellPos p : {CellPos{0, 0}, CellPos{0, 1}, CellPos{1, 0}, CellPos{1, 1}}) EXPECT_TRUE(TileAt(p.mX, p.mY)->mHinted);
     EXPECT_FALSE(TileAt(2, 0)->mHinted);

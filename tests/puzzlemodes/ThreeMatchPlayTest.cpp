@@ -290,8 +290,13 @@ TEST_F(ThreeMatchPlay, TheOnlySwapIsHintedWithTheArrowOfItsDirection) {
         Start();
         EXPECT_EQ(mBoard->mHintCells[0], c.from);
         EXPECT_EQ(mBoard->mHintCells[1], c.to);
-        EXPECT_GT(mBoard->mHintCountdown, 0);
-        Tick(300);
+        // The arrow comes exactly when the countdown runs out.
+        const int left = mBoard->mHintCountdown;
+        EXPECT_GT(left, 290);
+        EXPECT_LE(left, 300);
+        Tick(left - 1);
+        EXPECT_EQ(Board()->mHintArrow, nullptr);
+        Tick(1);
         ASSERT_NE(Board()->mHintArrow, nullptr);
         EXPECT_EQ(Board()->mHintArrow->GetFirstScript()->mName, c.script);
         EXPECT_EQ(Board()->mHintArrow->mX, c.arrowX);
