@@ -263,6 +263,21 @@ TEST_F(ThreeMatchPlay, CascadePassesPayMoreAndPickTheSound) {
     EXPECT_EQ(Board()->PointsPerTile(), 40);
 }
 
+TEST_F(ThreeMatchPlay, FallingTilesMakeTheNextPassOfTheCascade) {
+    // Swapping (3, 3) left clears a a a in the bottom row; columns 0 to 2
+    // drop one row and the b falling into (2, 2) completes b b b there.
+    BuildThreeMatch({"cdecd", "debde", "ecdbb", "aadac"});
+    Start();
+    Click(3, 3);
+    Click(2, 3);
+    ASSERT_TRUE(Settle());
+    ASSERT_GE(mHost.mSounds.size(), 2u);
+    EXPECT_EQ(mHost.mSounds[0], "correct1");
+    EXPECT_EQ(mHost.mSounds[1], "correct2");
+    EXPECT_GE(mHost.mPoints, 3 * 10 + 3 * 20);
+    EXPECT_EQ(Board()->mCascade, 0);  // reset when the board came to rest
+}
+
 TEST_F(ThreeMatchPlay, MatchesChargeTheMeterOfTheirColour) {
     BuildThreeMatch({"aaabc", "bcdea", "cdeab", "deabc"});
     Start();
