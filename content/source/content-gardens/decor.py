@@ -191,8 +191,10 @@ def lily_pads(svg, w, h, done):
     for cx, cy, r in ((0.15, 0.55, 0.13), (0.38, 0.35, 0.11), (0.55, 0.7, 0.14), (0.78, 0.4, 0.12), (0.9, 0.75, 0.08)):
         x, y, rr = w * cx, h * cy, w * r
         a = rnd.uniform(0, 360)
-        out.append(f'<g transform="rotate({f(a)} {f(x)} {f(y)})">' + path(
-            f"M{f(x)} {f(y)} L{f(x + rr)} {f(y - rr * 0.15)} A{f(rr)} {f(rr * 0.45)} 0 1 1 {f(x + rr)} {f(y + rr * 0.15)} Z", g, stroke("#2d5e25", 1)) + "</g>")
+        a1, a2 = math.radians(a + 18), math.radians(a - 18)
+        p1 = (x + rr * math.cos(a1), y + rr * 0.45 * math.sin(a1))
+        p2 = (x + rr * math.cos(a2), y + rr * 0.45 * math.sin(a2))
+        out.append(path(f"M{f(x)} {f(y)} L{f(p1[0])} {f(p1[1])} A{f(rr)} {f(rr * 0.45)} 0 1 1 {f(p2[0])} {f(p2[1])} Z", g, stroke("#2d5e25", 1)))
     for cx, cy in ((0.38, 0.3), (0.78, 0.33)):
         out.append(petal_flower(svg, w * cx, h * cy, 9, 8, svg.rad([(0, "#ffffff"), (1, "#f7a8c6")]), "#d7608f", "#ffd660", "#e59a2f", 0.4, 0.3, tilt=0.6))
     return "".join(out)
