@@ -204,9 +204,9 @@ oxxxxxxo
 oooooooo"""),
     ("rocks and oil together", 5, 10, 14, 0, 1.05, """
 ..oooo..
-.oooooo.
+.orooro.
 oooooooo
-oooooooo
+oooloooo
 oooooooo
 oooooooo
 .oooooo.
@@ -396,9 +396,9 @@ ovvvvvvo
 oooooooo"""),
     ("rocks and oil", 5, 10, 12, 0, 1.1, """
 oooooooo
+oroooolo
 oooooooo
-oooooooo
-oooooooo
+oooloooo
 oooooooo
 oooooooo
 oooooooo
