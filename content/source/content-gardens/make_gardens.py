@@ -212,6 +212,35 @@ def cel0(svg, cw, ch):
     return one
 
 
+CHOOSER = (180, 135)
+
+
+def chooser_button(background, state):
+    """A framed thumbnail of the garden (7 px wider and 9 px taller for the shadow)."""
+    w, h = CHOOSER
+    svg = Svg(w + 7, h + 9)
+    svg.defs = background.defs
+    blur = svg.blur(2.5, 20)
+    clip = svg._id("c")
+    svg.defs.append(f'<clipPath id="{clip}"><rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="10"/></clipPath>')
+    dx = 1 if state == "Down" else 0
+    s = (w - 12) / 800.0
+    frame = {"Up": "#c89a62", "Down": "#a87a42", "Over": "#ffd660", "Disabled": "#a8a090"}[state]
+    svg.body = [f'<rect x="4" y="6" width="{w + 1}" height="{h + 1}" rx="14" fill="#2e4a1e" opacity="0.35" filter="{blur}"/>',
+                f'<g transform="translate({dx} {dx})">',
+                f'<rect x="1" y="1" width="{w - 2}" height="{h - 2}" rx="14" fill="{frame}" stroke="#5a4226" stroke-width="2"/>',
+                f'<g clip-path="url(#{clip})"><g transform="translate(6 6) scale({s:.4f})">' + "".join(background.body) + "</g></g>"]
+    if state == "Disabled":
+        svg.body.append(f'<rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="10" fill="#5a5a5a" opacity="0.55"/>')
+    if state == "Over":
+        svg.body.append(f'<rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="10" fill="#ffffff" opacity="0.18"/>')
+    if state == "Down":
+        svg.body.append(f'<rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="10" fill="#000000" opacity="0.12"/>')
+    svg.body.append(f'<rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="10" fill="none" stroke="#fff9e8" stroke-width="2" opacity="0.8"/>')
+    svg.body.append("</g>")
+    return svg
+
+
 def base_rect(name, w, h):
     """The part of a plant picture that stands on the ground."""
     if name.endswith("_tree") or name == "topiary":
@@ -306,6 +335,12 @@ def main():
     write("star_glow", decor.glow_pulse(170, 80, "#c8d8ff"))
     assets.append(("star_glow", 1))
     extras["star_pool"] = [("star_glow", 490, 481, 553)]
+
+    # the garden chooser's picture buttons: <garden>Up, Down, Over, Disabled
+    for g, fn in scenes.BACKGROUNDS.items():
+        for state in ("Up", "Down", "Over", "Disabled"):
+            write(g + state, chooser_button(fn(False), state))
+            assets.append((g + state, 1))
 
     write_game_xml(extras)
     write_assets(assets)
@@ -420,11 +455,12 @@ def write_assets(assets):
 
 
 def write_localization():
-    out = ["<!-- The gardens' texts: garden names (\"<garden>_sandbox\"), the trophy notices",
+    out = ["<!-- The gardens' texts: garden names (\"<garden>\" and \"<garden>_sandbox\"), the trophy notices",
            "     (\"<garden>_<level>\": title and text) and each shop item's line (\"<item>-info\"). -->"]
     names = [g[0] for g in GARDENS]
     for i, g in enumerate(names):
         title, blurb = TITLES[g]
+        out.append(f'<id tag="{g}" value="{title}"/>')
         out.append(f'<id tag="{g}_sandbox" value="{title}"/>')
         out.append(f'<id tag="{g}_description" value="{blurb}"/>')
         nxt = TITLES[names[i + 1]][0] if i + 1 < len(names) else None
