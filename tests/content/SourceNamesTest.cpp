@@ -199,7 +199,14 @@ struct AwaitedWord {
     const char* message;
     const char* where; // the file below src/ that waits
 };
-const std::vector<AwaitedWord> kAwaitedWords = {};
+const std::vector<AwaitedWord> kAwaitedWords = {
+    {"start", "start", "puzzle/PlayPuzzleMenu.cpp"},
+    {"finished", "finished", "puzzle/PlayPuzzleMenu.cpp"},
+    {"time_up", "time-up", "puzzle/PlayPuzzleMenu.cpp"},
+    {"time_warning1", "time-warning-done", "puzzle/PlayPuzzleMenu.cpp"},
+    {"time_warning2", "time-warning-done", "puzzle/PlayPuzzleMenu.cpp"},
+    {"no_more_moves", "no-more-moves", "puzzle/PlayPuzzleMenu.cpp"},
+};
 
 // The attributes of script steps that name content, as the animator reads
 // them: the word ("" for any), the attribute and what it names.
