@@ -6,6 +6,7 @@
 // "finished", arms the spade and hands over to the tally or the retry
 // question. The board reaches it through its host interface.
 #include "puzzle/PuzzleClock.h"
+#include "puzzle/PuzzleHost.h"
 #include "widgets/ClickListener.h"
 #include "widgets/EditListener.h"
 #include "widgets/Menu.h"
@@ -25,7 +26,7 @@ struct PUZZLE;
 // 0 built, 1 start overlay shown, 3 playing, 4 over (2 is never used).
 enum PuzzleScreenState { PUZZLE_BUILT = 0, PUZZLE_START_SHOWN = 1, PUZZLE_PLAYING = 3, PUZZLE_OVER = 4 };
 
-class PlayPuzzleMenu : public Menu, public EditListener, public ClickListener {
+class PlayPuzzleMenu : public Menu, public EditListener, public ClickListener, public PuzzleHost {
 public:
     int mPoints = 0;
     int mCash = 0;
@@ -67,19 +68,25 @@ public:
     void BeforeMouseDown(int clickCount) override;
     void AfterMouseDown(int clickCount) override;
 
-    // What the board calls.
-    void AddMoney(int amount) { mCash += amount; }
-    void AddPoints(int amount) { mPoints += amount; }
-    void SetSpadeMeter(double fraction, bool immediate);
-    void SetShuffleMeter(double fraction, bool immediate);
-    void MarkSpadeUsed() { mSpadeUsed = true; }
-    void ShowStartOverlay();
-    void OnNoMoreMoves();
-    void Finish();
-    void OnSignal(int widgetId, const std::string& message);
+    // PuzzleHost: what the board calls.
+    void AddMoney(int amount) override { mCash += amount; }
+    void AddPoints(int amount) override { mPoints += amount; }
+    void SetSpadeMeter(double fraction, bool immediate) override;
+    void SetShuffleMeter(double fraction, bool immediate) override;
+    void MarkSpadeUsed() override { mSpadeUsed = true; }
+    bool IsSpadeArmed() const override { return mSpadeArmed; }
+    // Playing, with the keyboard focus.
+    bool IsInputAllowed() const override { return mState == PUZZLE_PLAYING && mHasFocus; }
+    void ShowStartOverlay() override;
+    void OnNoMoreMoves() override;
+    // Once: a second call (or one after time-up) is ignored.
+    void Finish() override;
+    ProfileState* GetProfile() override;
+    void PlaySound(const std::string& name) override;
+    void PlayBoardSnapshot(PlayGrid* board, Image* snapshot, int x, int y, Image* mask, double from, double to,
+                           const std::string& signal) override;
 
-    // The board's input test: playing, with the keyboard focus.
-    bool IsPlaying() const { return mState == PUZZLE_PLAYING && mHasFocus; }
+    void OnSignal(int widgetId, const std::string& message);
     // The powerup (0 spade, 1 shuffle) was available and not used in play.
     bool IsPowerupBonusEarned(int kind) const;
     // The board's flower colours, in order.
@@ -89,6 +96,13 @@ public:
     static std::string TutorialScriptName(int mode, int number);
     // The garden variant behind a level: "<garden>1" for even indexes, "<garden>2" for odd.
     static std::string GardenVariantName(const std::string& garden, int level);
+    // A tutorial board is due: the level's script exists and is unseen, or
+    // the tile tutorial is unseen.
+    static bool WantsTutorialBoard(const ProfileState& profile, const std::string& scriptName);
+
+private:
+    void AddBoard(const PUZZLE& puzzle);
+    void AddGarden(const std::string& garden);
 };
 
 // The current puzzle screen; cleared when that screen goes.
