@@ -87,7 +87,7 @@ PlayPuzzleMenu::PlayPuzzleMenu() : Menu(nullptr, false, false) {
     mHud = new Hud(&mClock, mLevel + 1, mTimed);
     AddWidget(mHud);
 
-    mHelpButton = AddButton(0, 46, "Help", "", true);
+    mHelpButton = AddButton(0, 46, "Help", "", false);
     mHelpButton->Move(0, mHelpButton->mY);
 
     mPointsText = new NumericalTextWidget(258, 10, 1, "medium_light", "%d", &mPoints, 10);

@@ -88,6 +88,9 @@ public:
             ScriptFinished();
             return;
         }
+        // The script can leave out the lesson of a powerup the level lacks.
+        this->SetIntVariable("spade-available", this->mMeters[Spade].IsAvailable() ? 1 : 0);
+        this->SetIntVariable("shuffle-available", this->mMeters[Shuffle].IsAvailable() ? 1 : 0);
         this->StartScriptByName(mScriptName);
     }
 
@@ -119,6 +122,8 @@ public:
     bool HandleCustomTag(std::string& tag) override {
         if (tag == "match-hint" || tag == "swap-tiles" || tag == "click-tile") {
             BlockMouse(this, false);
+            // With no hinted move on the board nothing could end the wait.
+            if (tag != "click-tile" && this->mHintCells[0] == this->mHintCells[1]) return false;
             this->mWaitState = tag == "match-hint" ? BOARD_WAIT_MATCH
                                : tag == "swap-tiles" ? BOARD_WAIT_SWAP
                                                      : BOARD_WAIT_CLICK_TILE;
@@ -129,6 +134,9 @@ public:
                 HideHint();
                 this->mHintCells[0] = CellPos{this->GetIntAttribute("x1"), this->GetIntAttribute("y1")};
                 this->mHintCells[1] = CellPos{this->GetIntAttribute("x2"), this->GetIntAttribute("y2")};
+            } else if (this->mHintCells[0] == this->mHintCells[1]) {
+                // The board's own hint, searched for when it has none yet.
+                FindHint();
             }
             mHintForced = true;
             ShowHint();
@@ -146,12 +154,15 @@ public:
             return false;
         }
         if (tag == "use-spade") {
+            // A powerup this board does not have can never be used.
+            if (!this->mMeters[Spade].IsAvailable()) return false;
             BlockMouse(this, false);
             if (mPuzzleScreen) BlockMouse(mPuzzleScreen->mSpadeButton, false);
             this->mWaitState = BOARD_WAIT_SPADE;
             return true;
         }
         if (tag == "use-shuffle") {
+            if (!this->mMeters[Shuffle].IsAvailable()) return false;
             if (mPuzzleScreen) BlockMouse(mPuzzleScreen->mShuffleButton, false);
             this->mWaitState = BOARD_WAIT_SHUFFLE;
             return true;

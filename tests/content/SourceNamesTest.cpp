@@ -187,6 +187,8 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"anim/Animator.cpp", "name", "a script's load step"},
     {"anim/Animator.cpp", "GetAttribute(\"animation\")", "a script's load-after step"},
     {"widgets/NumericalTextWidget.cpp", "mFontName", "a script's number font"},
+    {"puzzle/PlayPuzzleMenu.cpp", "name", "PuzzleHost::PlaySound: the board's sounds"},
+    {"puzzle/TutorialGrid.h", "mScriptName", "a level's tutorial script, started only when it exists"},
     {"data/Fonts.cpp", "name", "FindFontOrDefault: its callers"},
     {"data/Fonts.cpp", "std::string()", "the default font, made from the first font of fonts.xml"},
 };
