@@ -5,6 +5,7 @@
 #include "puzzle/TileType.h"
 
 class AnimationWidget;
+class NumericalTextWidget;
 class PlayGrid;
 class Tile;
 class Vine;
@@ -21,6 +22,7 @@ public:
     AnimationWidget* mNotice = nullptr; // owned
     bool mNoticeIsMoney = false;
     int mNoticeAmount = 0;
+    NumericalTextWidget* mNoticeText = nullptr; // the notice's counter "t"
     int mX = -1;
     int mY = -1;
     bool mSegmentTop = false;

@@ -18,6 +18,7 @@
 #include <vector>
 
 class DynamicWidget;
+struct GardenDef;
 class PuzzleHost;
 class Tile;
 
@@ -61,6 +62,10 @@ public:
     ~PlayGrid() override;
 
     BoardContext& GetContext() { return mContext; }
+    // A tile made the busy count reach 0. OnAllTilesIdle runs at the end of
+    // the next update when the count is still 0, after every tile has seen
+    // the change (a cell freed by a dying tile has its column falling first).
+    void NoteAllTilesIdle();
     int GetBusyCount() const { return mContext.mTileBusyCount; }
     bool IsInBoard(int x, int y) const { return IsOnBoard(x, y) && GetCell(x, y)->mPresent; }
 
@@ -69,6 +74,7 @@ public:
     void PlaySnapshot(Image* mask, double from, double to, const std::string& signal);
     void AnimationSignal(int widgetId, const std::string& message) override;
     void UpdateActive() override;
+    void UpdateActiveF(float fraction) override;
     void MouseDown(int x, int y, int clickCount) override;
     void MouseMove(int x, int y) override;
     void MouseEnter() override;
@@ -143,10 +149,13 @@ protected:
 
 private:
     bool SunColumnQualifies(const GridCell* cell) const;
-    void SetupMeter(PowerupKind kind, int level, const char* levelName, const char* countName, int charge);
-    void SetupColorSet(int flowers);
+    void SetupMeter(PowerupKind kind, int color, int count, int charge);
+    void SetupColorSet(int flowers, const GardenDef& garden);
     void UpdateRefillTimer();
     void UpdateWarningTimer();
     bool mAddedOnce = false;
+    int mUpdates = 0; // board updates so far
+    int mIdleNotedAt = -1; // the update in which the busy count reached 0; -1 none
     bool mStartOverlayShown = false;
+    bool mFinishReported = false;
 };

@@ -99,6 +99,11 @@ public:
     void RemovedFromParent(WidgetContainer* parent) override;
 
 private:
+    // The tile whose swap partner this tile is (the partner link's other end).
+    Tile* mSwapOwner = nullptr;
+    // The partner left the board during the swap.
+    bool mPartnerLost = false;
+
     void Switched();
     void AddDestruction();
     void Land();
