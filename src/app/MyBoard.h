@@ -4,9 +4,10 @@
 
 class MyBoard : public Board {
 public:
-    // The garden main screen and the puzzle screen are not part of the game
-    // yet: play ends on the board for now.
-    void ShowMainScreen() override {}
-    void ShowPuzzleScreen() override {}
+    // The garden main screen is not part of the game yet: until it is, the
+    // player's next puzzle follows (the timer question first, once).
+    void ShowMainScreen() override;
+    // A new puzzle screen for the current player's mode and level.
+    void ShowPuzzleScreen() override;
     PlayTime* GetPlayTime() override;
 };
