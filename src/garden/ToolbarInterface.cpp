@@ -1,6 +1,6 @@
 #include "garden/ToolbarInterface.h"
 
-ToolbarInterface::ToolbarInterface() : AnimationWidget("", 0, 0) {}
+ToolbarInterface::ToolbarInterface() : AnimationWidget(std::string(), 0, 0) {}
 
 DynamicWidget* ToolbarInterface::FindScriptWidget(const std::string& id) const {
     auto it = mWidgetsById.find(id);
