@@ -12,6 +12,7 @@ public:
     explicit BaseItem(PlantDef* def);
 
     void Draw(Graphics* g) override;
+    bool IsPointVisible(int x, int y) override;
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUp(int x, int y, int clickCount) override;
     void MouseDrag(int x, int y) override;

@@ -58,4 +58,7 @@ private:
     void ContinueScripts();
     void ApplyBob(double height);
     int GetCycleLength(const std::string& id) const;
+
+    static constexpr int kMaxFinishDepth = 4;
+    int mFinishDepth = 0;
 };

@@ -33,6 +33,9 @@ public:
     virtual void OnItemChanged(GardenItem* item);
     // Whether a toolbar button that "requires" name is available.
     virtual bool MeetsRequirement(const std::string& name) = 0;
+    // An item left the garden or started leaving it (an animal being sold);
+    // the player's garden writes its items back.
+    virtual void OnItemRemoved(GardenItem* item);
 
     void AddWidget(Widget* widget) override;
     void RemoveWidget(Widget* widget) override;

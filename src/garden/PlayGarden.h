@@ -11,8 +11,8 @@ public:
 
     void AddedToManager(WidgetManager* manager) override;
     void RemovedFromManager(WidgetManager* manager) override;
-    void RemoveWidget(Widget* widget) override;
     void OnItemChanged(GardenItem* item) override;
+    void OnItemRemoved(GardenItem* item) override;
     bool MeetsRequirement(const std::string& name) override { (void)name; return true; }
     void PublishInfo(Animator* info) override;
 

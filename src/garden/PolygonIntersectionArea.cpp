@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -24,7 +25,10 @@ struct GridVertex {
 
 struct Accumulator {
     int64_t sum = 0;
-    double minX = 100000, minY = 100000, maxX = -100000, maxY = -100000;
+    // The box of the points themselves: a fixed starting box of +-100000
+    // would stay in force for shapes lying wholly beyond it.
+    double minX = std::numeric_limits<double>::infinity(), minY = std::numeric_limits<double>::infinity();
+    double maxX = -std::numeric_limits<double>::infinity(), maxY = -std::numeric_limits<double>::infinity();
     double scaleX = 0, scaleY = 0;
 };
 
@@ -136,6 +140,8 @@ long long PolygonIntersectionSum(const PolygonPoints& a, const PolygonPoints& b)
             int64_t a3 = Area(gb[k].p, ga[j].p, ga[j + 1].p);
             int64_t a4 = -Area(gb[k + 1].p, ga[j].p, ga[j + 1].p);
             if ((a3 < 0) != (a4 < 0)) continue;
+            // Touching without crossing: no point to interpolate.
+            if (a1 + a2 == 0 || a3 + a4 == 0) continue;
             if (o)
                 Cross(acc, ga[j], ga[j + 1], gb[k], gb[k + 1], double(a1), double(a2), double(a3), double(a4));
             else

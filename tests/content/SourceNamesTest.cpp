@@ -207,6 +207,12 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"anim/Animator.cpp", "name", "a script's load step"},
     {"anim/Animator.cpp", "GetAttribute(\"animation\")", "a script's load-after step"},
     {"widgets/NumericalTextWidget.cpp", "mFontName", "a script's number font"},
+    {"garden/Animal.cpp", "mDef->mPrefix + \"_\" + part", "game.xml: an animal's part pictures"},
+    {"garden/Animal.cpp", "mDef->mName", "game.xml: the script named like an animal"},
+    {"garden/Animal.cpp", "own", "the animal's own introduce script, played only when defined"},
+    {"garden/Decor.cpp", "mDef->mName", "game.xml: the script named like a decor"},
+    {"garden/Garden.cpp", "kMoveMenuScript", "the toolbar's scripts, which come with the toolbar"},
+    {"garden/Garden.cpp", "kMenuScript", "the toolbar's scripts, which come with the toolbar"},
     {"data/Fonts.cpp", "name", "FindFontOrDefault: its callers"},
     {"data/Fonts.cpp", "std::string()", "the default font, made from the first font of fonts.xml"},
 };
