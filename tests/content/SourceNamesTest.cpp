@@ -168,6 +168,26 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"widgets/ConfirmMenu.cpp", "prefix + \"_text\"", "the LookupTextString pattern"},
     {"anim/DrawTextBox.cpp", "prefix + \"_\" + columns[c] + rows[r]", "the DrawTextBox pattern"},
 
+    {"garden/Toolbar.cpp", "\"icon_\" + GetAttribute(\"icon\")", "a toolbar script's button icon"},
+    {"garden/Toolbar.cpp", "GetAttribute(\"font\")", "a toolbar script's button font"},
+    {"garden/Toolbar.cpp", "GetAttribute(\"font-over\")", "a toolbar script's button font"},
+    {"garden/Toolbar.cpp", "GetAttribute(\"font-down\")", "a toolbar script's button font"},
+    {"garden/Toolbar.cpp", "GetAttribute(\"font-disabled\")", "a toolbar script's button font"},
+    {"garden/Toolbar.cpp", "GetAttribute(\"sound\")", "a toolbar script's button sound"},
+    {"garden/Toolbar.cpp", "text", "a toolbar script's button label"},
+    {"garden/Toolbar.cpp", "name", "Toolbar::StartScriptByName: its callers"},
+    {"garden/Toolbar.cpp", "carried.hover", "a toolbar script's button hover script"},
+    {"garden/Toolbar.cpp", "mRefreshScript", "the toolbar script that saved its name"},
+    {"garden/Toolbar.cpp", "button.action", "a toolbar script's launch button"},
+    {"garden/Toolbar.cpp", "button.leave", "a toolbar script's button leave script"},
+    {"garden/Toolbar.cpp", "button.hover", "a toolbar script's button hover script"},
+    {"garden/Toolbar.cpp", "leave", "a toolbar script's button leave script"},
+    {"garden/TutorialToolbar.cpp", "name", "TutorialToolbar's start and queue by name: their callers"},
+    {"garden/InteractiveMenu.cpp", "reasonKeys[i]", "the items' purchase and placement reasons"},
+    {"garden/Tutorial.cpp", "mScriptName", "the shop tutorial scripts, started only when defined"},
+    {"garden/Tutorial.cpp", "GetAttribute(\"load\")", "a shop tutorial script's toolbar step"},
+    {"garden/Tutorial.cpp", "GetAttribute(\"load-after\")", "a shop tutorial script's toolbar step"},
+
     {"data/Assets.cpp", "name", "assets.xml, which defines it"},
     {"data/Fonts.cpp", "name", "FindFontOrDefault: its callers, script and counter fonts"},
     {"data/Fonts.cpp", "std::string()", "the default font, which fonts.xml's first font becomes"},
@@ -214,6 +234,7 @@ const std::vector<AwaitedWord> kAwaitedWords = {
     {"time_warning1", "time-warning-done", "puzzle/PlayPuzzleMenu.cpp"},
     {"time_warning2", "time-warning-done", "puzzle/PlayPuzzleMenu.cpp"},
     {"no_more_moves", "no-more-moves", "puzzle/PlayPuzzleMenu.cpp"},
+    {"tutorial_popup_ok", "waiting-for-popup", "garden/Tutorial.cpp"},
 };
 
 // The attributes of script steps that name content, as the animator reads
