@@ -2,16 +2,14 @@
 
 #include "data/ProfileManager.h"
 #include "data/ProfileState.h"
+#include "garden/MainMenu.h"
 #include "puzzle/PlayPuzzleMenu.h"
-#include "screens/TimerMenu.h"
+#include "widgets/MenuHost.h"
 
 void MyBoard::ShowMainScreen() {
-    ProfileState* state = GetCurrentProfile();
-    if (!state) return;
-    if (state->timed < 0)
-        ShowMenu(new TimerMenu(true));
-    else
-        ShowPuzzleScreen();
+    if (gMenuHost) gMenuHost->MarkMenusForClosing();
+    ShowMenu(new MainMenu(false, 0));
+    if (gMenuHost) gMenuHost->CloseMarkedMenus();
 }
 
 void MyBoard::ShowPuzzleScreen() { ShowMenu(new PlayPuzzleMenu()); }

@@ -4,8 +4,7 @@
 
 class MyBoard : public Board {
 public:
-    // The garden main screen is not part of the game yet: until it is, the
-    // player's next puzzle follows (the timer question first, once).
+    // The garden main screen, replacing the open menus.
     void ShowMainScreen() override;
     // A new puzzle screen for the current player's mode and level.
     void ShowPuzzleScreen() override;

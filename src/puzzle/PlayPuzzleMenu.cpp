@@ -165,15 +165,23 @@ void PlayPuzzleMenu::PlayBoardSnapshot(PlayGrid* board, Image* snapshot, int x, 
     if (board && board->mParent == this) PutInFront(wipe, board);
 }
 
+OverlayAnimation* PlayPuzzleMenu::AddOverlay(const std::string& script) {
+    auto* overlay = new OverlayAnimation(script);
+    // Heard from its first step on, also a signal sent as it is added.
+    overlay->SetListener(this);
+    AddWidget(overlay);
+    return overlay;
+}
+
 void PlayPuzzleMenu::ShowStartOverlay() {
     if (mState != PUZZLE_BUILT) return;
     mState = PUZZLE_START_SHOWN;
-    AddWidget(new OverlayAnimation("start"));
+    AddOverlay("start");
 }
 
 void PlayPuzzleMenu::OnNoMoreMoves() {
     if (mState == PUZZLE_PLAYING)
-        AddWidget(new OverlayAnimation("no_more_moves"));
+        AddOverlay("no_more_moves");
     else if (mGrid)
         mGrid->RefillBoard();
 }
@@ -183,13 +191,13 @@ void PlayPuzzleMenu::Finish() {
     if (mState == PUZZLE_OVER) return;
     mState = PUZZLE_OVER;
     if (mGrid) mGrid->PlayFinish();
-    AddWidget(new OverlayAnimation("finished"));
+    AddOverlay("finished");
 }
 
 bool PlayPuzzleMenu::IsPowerupBonusEarned(int kind) const {
     if (!mGrid || kind < 0 || kind > 1) return false;
     const PowerupMeter& meter = mGrid->mMeters[kind];
-    return meter.mCount > 0 && !meter.mUsed;
+    return meter.IsAvailable() && !meter.mUsed;
 }
 
 std::vector<int> PlayPuzzleMenu::GetColorSet() const { return mGrid ? mGrid->mColorSet : std::vector<int>(); }
@@ -206,13 +214,12 @@ void PlayPuzzleMenu::UpdateActive() {
         if (mGrid->mStepsLeft <= 0) break;
         mState = PUZZLE_OVER;
         mGrid->PlayFinish();
-        AddWidget(new OverlayAnimation("time_up"));
+        AddOverlay("time_up");
         break;
     case PuzzleClock::WARNING1:
     case PuzzleClock::WARNING2: {
         const bool first = mClock.mTimeLeft == mClock.mWarningTime1;
-        mWarningOverlay = new OverlayAnimation(first ? "time_warning1" : "time_warning2");
-        AddWidget(mWarningOverlay);
+        mWarningOverlay = AddOverlay(first ? "time_warning1" : "time_warning2");
         mGrid->ShowGroundHints(0, 2);
         break;
     }
@@ -288,6 +295,9 @@ void PlayPuzzleMenu::AfterMouseDown(int clickCount) {
 }
 
 void PlayPuzzleMenu::Draw(Graphics* g) {
+    // Under the garden, so that no earlier screen shows where it draws nothing.
+    g->SetColor(Color(170, 214, 238));
+    g->FillRect(0, 0, mWidth, mHeight);
     Menu::Draw(g);
     WidgetApp* app = GetApp();
     if (mSpadeArmed) {

@@ -101,6 +101,8 @@ public:
     static bool WantsTutorialBoard(const ProfileState& profile, const std::string& scriptName);
 
 private:
+    // A full-screen overlay script whose signals come here.
+    OverlayAnimation* AddOverlay(const std::string& script);
     void AddBoard(const PUZZLE& puzzle);
     void AddGarden(const std::string& garden);
 };

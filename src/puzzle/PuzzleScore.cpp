@@ -5,6 +5,7 @@
 #include "anim/OverlayAnimation.h"
 #include "app/LogFile.h"
 #include "data/NameTables.h"
+#include "garden/MainMenu.h"
 #include "data/ProfileManager.h"
 #include "data/ProfileState.h"
 #include "data/PuzzleStats.h"
@@ -215,12 +216,10 @@ void PuzzleScore::ReturnToGarden() {
     if (mReturned) return;
     mReturned = true;
     mEmptyScript = false;
-    WidgetManager* manager = mWidgetManager;
     const int mode = mScreen->mMode;
-    if (!gMenuHost) return;
-    gMenuHost->MarkMenusForClosing();
-    gMenuHost->ShowMainScreen();
-    gMenuHost->CloseMarkedMenus();
-    if (mModeBeaten && manager)
-        manager->AddWidget(new OverlayAnimation(mode == 0 ? "beat-mode-0" : "beat-mode-1"));
+    if (gMenuHost) gMenuHost->MarkMenusForClosing();
+    auto* garden = new MainMenu(true, mTotal);
+    ShowMenu(garden);
+    if (gMenuHost) gMenuHost->CloseMarkedMenus();
+    if (mModeBeaten) garden->AddWidget(new OverlayAnimation(mode == 0 ? "beat-mode-0" : "beat-mode-1"));
 }

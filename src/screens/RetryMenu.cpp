@@ -1,5 +1,6 @@
 #include "screens/RetryMenu.h"
 
+#include "garden/MainMenu.h"
 #include "widgets/MenuHost.h"
 
 RetryMenu::RetryMenu()
@@ -16,8 +17,7 @@ void RetryMenu::Confirm() {
 
 void RetryMenu::Dismiss() {
     ConfirmMenu::Dismiss();
-    if (!gMenuHost) return;
-    gMenuHost->MarkMenusForClosing();
-    gMenuHost->ShowMainScreen();
-    gMenuHost->CloseMarkedMenus();
+    if (gMenuHost) gMenuHost->MarkMenusForClosing();
+    ShowMenu(new MainMenu(true, 0));
+    if (gMenuHost) gMenuHost->CloseMarkedMenus();
 }

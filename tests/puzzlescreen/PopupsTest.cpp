@@ -1,6 +1,7 @@
 // The retry question after time-up and the timer-mode question.
 #include "PuzzleScreenFixture.h"
 
+#include "garden/MainMenu.h"
 #include "screens/RetryMenu.h"
 #include "screens/TimerMenu.h"
 #include "widgets/ButtonWidget.h"
@@ -66,9 +67,13 @@ TEST_F(PopupsTest, RetryBuildsTheSamePuzzleAgainOrGoesBack) {
         auto* menu = new RetryMenu();
         ShowMenu(menu);
         Click(menu->mCancelButton);
-        // The dialog closes first, then the garden replaces the puzzle screen.
-        EXPECT_EQ(host.mLog, (std::vector<std::string>{"add dialog", "kill dialog", "mark menus", "main screen",
+        // The dialog closes first, then the garden (with nothing won) replaces the puzzle screen.
+        EXPECT_EQ(host.mLog, (std::vector<std::string>{"add dialog", "kill dialog", "mark menus", "wrap", "add dialog",
                                                        "close marked"}));
+        ASSERT_FALSE(host.mOpenMenus.empty());
+        auto* garden = dynamic_cast<MainMenu*>(host.mOpenMenus.back());
+        ASSERT_NE(garden, nullptr);
+        EXPECT_EQ(garden->mPendingCash, 0);
         EXPECT_EQ(menu->mWidgetManager, nullptr);
     }
     EXPECT_EQ(Player().level[1], 4); // the lost puzzle is offered again
