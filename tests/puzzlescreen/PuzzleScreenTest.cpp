@@ -250,7 +250,7 @@ TEST_F(ScreenTest, TallyDrainsTheScreenAndOpensTheGarden) {
     ASSERT_FALSE(host.mOpenMenus.empty());
     auto* garden = dynamic_cast<MainMenu*>(host.mOpenMenus.back());
     ASSERT_NE(garden, nullptr);
-    EXPECT_EQ(garden->mPendingCash, score->mTotal);
+    EXPECT_EQ(Player().money, score->mTotal); // paid once, before the count
 }
 
 TEST_F(ScreenTest, ClickSkipsEveryCountdown) {
