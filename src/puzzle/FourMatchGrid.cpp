@@ -143,6 +143,11 @@ void FourMatchGrid::OnTileLeftIdle(int x, int y) {
     }
 }
 
+void FourMatchGrid::Draw(Graphics* g) {
+    PlayGrid::Draw(g);
+    DeferOverlay(0);
+}
+
 void FourMatchGrid::DrawOverlay(Graphics* g) {
     if (!CanStartBoxAt()) return;
     const int t = mTileSize;

@@ -16,6 +16,9 @@ public:
     FourMatchGrid(int level, const PUZZLE& puzzle, PuzzleHost* screen, plat::Random* random = nullptr);
 
     void UpdateActive() override;
+    // The board's drawing, then the selection overlay requested for after
+    // the board's children.
+    void Draw(Graphics* g) override;
     void DrawOverlay(Graphics* g) override;
     void MouseEnter() override;
     void MouseLeave() override;

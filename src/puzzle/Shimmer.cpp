@@ -22,6 +22,8 @@ Shimmer::Shimmer(const CellTable* cells) : PassiveWidget(0, 0, gImages.Get("shim
 void Shimmer::UpdateActive() {
     PassiveWidget::UpdateActive();
     mTick = (mTick + 1) % mPeriod;
+    // The glint moves every update: the board is drawn again.
+    MarkDirty();
 }
 
 int Shimmer::CelFor(double d, int celCount, int span) {

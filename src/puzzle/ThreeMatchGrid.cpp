@@ -168,6 +168,11 @@ void ThreeMatchGrid::OnTileLeftIdle(int x, int y) {
     if ((p == mHintCells[0] || p == mHintCells[1]) && (mHintCountdown >= 0 || mHintArrow)) HideHint();
 }
 
+void ThreeMatchGrid::Draw(Graphics* g) {
+    PlayGrid::Draw(g);
+    DeferOverlay(0);
+}
+
 void ThreeMatchGrid::DrawOverlay(Graphics* g) {
     const int t = mTileSize;
     if (CanSelectFirst()) {

@@ -25,6 +25,9 @@ public:
     ThreeMatchGrid(int level, const PUZZLE& puzzle, PuzzleHost* screen, plat::Random* random = nullptr);
 
     void UpdateActive() override;
+    // The board's drawing, then the selection overlay requested for after
+    // the board's children.
+    void Draw(Graphics* g) override;
     void DrawOverlay(Graphics* g) override;
     void MouseLeave() override;
     void MouseMove(int x, int y) override;
