@@ -1,6 +1,13 @@
 #include "app/MyBoard.h"
 
 #include "data/ProfileManager.h"
+#include "garden/MainMenu.h"
+
+void MyBoard::ShowMainScreen() {
+    // The garden screens are only opened with a selected player.
+    if (!GetCurrentProfile()) return;
+    ShowMenu(new MainMenu(false, 0));
+}
 
 PlayTime* MyBoard::GetPlayTime() {
     ProfileState* state = GetCurrentProfile();
