@@ -1,15 +1,13 @@
 #include "app/MyBoard.h"
 
 #include "data/ProfileManager.h"
-#include "data/ProfileState.h"
 #include "garden/MainMenu.h"
 #include "puzzle/PlayPuzzleMenu.h"
-#include "widgets/MenuHost.h"
 
 void MyBoard::ShowMainScreen() {
-    if (gMenuHost) gMenuHost->MarkMenusForClosing();
+    // The garden screens are only opened with a selected player.
+    if (!GetCurrentProfile()) return;
     ShowMenu(new MainMenu(false, 0));
-    if (gMenuHost) gMenuHost->CloseMarkedMenus();
 }
 
 void MyBoard::ShowPuzzleScreen() { ShowMenu(new PlayPuzzleMenu()); }

@@ -4,7 +4,7 @@
 
 class MyBoard : public Board {
 public:
-    // The garden main screen, replacing the open menus.
+    // The garden main screen of the selected player; nothing without one.
     void ShowMainScreen() override;
     // A new puzzle screen for the current player's mode and level.
     void ShowPuzzleScreen() override;

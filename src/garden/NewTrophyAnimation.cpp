@@ -4,6 +4,7 @@
 #include "garden/Toolbar.h"
 #include "garden/ToolbarInterface.h"
 #include "widgets/Menu.h"
+#include "widgets/MenuHost.h"
 
 NewTrophyAnimation::NewTrophyAnimation(ToolbarInterface* toolbar, Garden* garden, int trophyLevel, Menu* menu)
     : OverlayAnimation("introduce_new_trophy"), mToolbar(toolbar), mMenu(menu) {
@@ -31,7 +32,8 @@ bool NewTrophyAnimation::HandleCustomTag(std::string& tag) {
     }
     if (Menu* menu = mMenu) {
         mMenu = nullptr;
-        ShowMenu(menu);
+        if (gMenuHost) ShowMenu(menu);
+        else delete menu; // nothing can show it
     }
     return false;
 }

@@ -73,7 +73,8 @@ void Tutorial::AddedToManager(WidgetManager* manager) {
     AnimationWidget::AddedToManager(manager);
     manager->AddClickListener(this);
     mListening = true;
-    if (TutorialGarden* garden = GetGarden()) garden->mFlagsMod.mRemoveFlags |= WIDGETFLAGS_ALLOW_MOUSE;
+    mBlockedGarden = mMenu ? mMenu->GetCurrentGarden() : nullptr;
+    if (mBlockedGarden) mBlockedGarden->mFlagsMod.mRemoveFlags |= WIDGETFLAGS_ALLOW_MOUSE;
 }
 
 void Tutorial::RemovedFromManager(WidgetManager* manager) {
@@ -83,8 +84,9 @@ void Tutorial::RemovedFromManager(WidgetManager* manager) {
 }
 
 void Tutorial::ScriptFinished() {
-    if (mMenu)
-        if (Garden* garden = mMenu->GetCurrentGarden()) garden->mFlagsMod.mRemoveFlags &= ~WIDGETFLAGS_ALLOW_MOUSE;
+    // The garden that was shown when the tutorial came, even after a switch.
+    if (mBlockedGarden) mBlockedGarden->mFlagsMod.mRemoveFlags &= ~WIDGETFLAGS_ALLOW_MOUSE;
+    mBlockedGarden = nullptr;
     ClosePopup();
     Close();
 }
@@ -144,9 +146,10 @@ bool Tutorial::HandleCustomTag(std::string& tag) {
         ClosePopup();
     } else if (tag == "ok") {
         if (mPopup) {
+            // The popup may say it waits while its script starts.
+            Wait(TUTORIAL_WAIT_POPUP_OK);
             mPopup->StartScriptByName("tutorial_popup_ok");
-            tag.clear();
-            return Wait(TUTORIAL_WAIT_POPUP_OK);
+            return true;
         }
     } else if (tag == "popup-done") {
         if (mPopup) mPopup->StartScriptByName("tutorial_popup_done");

@@ -9,6 +9,7 @@
 
 #include <string>
 
+class Garden;
 class MainMenu;
 class TutorialGarden;
 class TutorialToolbar;
@@ -52,4 +53,6 @@ private:
     void ClosePopup();
     TutorialGarden* GetGarden() const;
     bool mListening = false;
+    // The garden whose mouse input the tutorial took away.
+    Garden* mBlockedGarden = nullptr;
 };
