@@ -14,9 +14,11 @@
 
 MyGameApp::MyGameApp() : GameApp("Tessaline", "v1.1", 800, 600) {
     mWidgetManager->mSwallowRightClicks = true;
+    SetGardenHost(this);
 }
 
 MyGameApp::~MyGameApp() {
+    SetGardenHost(nullptr);
     // Nothing of the profiles is touched while the loading thread reads them.
     WaitForLoadingThread();
     mWidgetManager->RemoveAllWidgets(false, false);

@@ -1,11 +1,19 @@
 #pragma once
 // This game: its name, size and version, its loading steps and its board.
 #include "app/GameApp.h"
+#include "garden/GardenHost.h"
 
-class MyGameApp : public GameApp {
+class MyGameApp : public GameApp, public GardenHost {
 public:
     MyGameApp();
     ~MyGameApp() override;
+
+    // GardenHost: the highlighted garden pictures.
+    void AdjustImageHsl(Image* image, int hueShift, int saturationOffset, double saturationScale, int lightnessOffset,
+                        double lightnessScale, int alphaOffset, double alphaScale) override {
+        GameApp::AdjustImageHsl(image, hueShift, saturationOffset, saturationScale, lightnessOffset, lightnessScale,
+                                alphaOffset, alphaScale);
+    }
 
     int GetExtraLoadingSteps() override { return 4; }
     void LoadResources() override;

@@ -168,6 +168,26 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"widgets/ConfirmMenu.cpp", "prefix + \"_text\"", "the LookupTextString pattern"},
     {"anim/DrawTextBox.cpp", "prefix + \"_\" + columns[c] + rows[r]", "the DrawTextBox pattern"},
 
+    {"garden/Toolbar.cpp", "\"icon_\" + GetAttribute(\"icon\")", "a toolbar script's button icon"},
+    {"garden/Toolbar.cpp", "GetAttribute(\"font\")", "a toolbar script's button font"},
+    {"garden/Toolbar.cpp", "GetAttribute(\"font-over\")", "a toolbar script's button font"},
+    {"garden/Toolbar.cpp", "GetAttribute(\"font-down\")", "a toolbar script's button font"},
+    {"garden/Toolbar.cpp", "GetAttribute(\"font-disabled\")", "a toolbar script's button font"},
+    {"garden/Toolbar.cpp", "GetAttribute(\"sound\")", "a toolbar script's button sound"},
+    {"garden/Toolbar.cpp", "text", "a toolbar script's button label"},
+    {"garden/Toolbar.cpp", "name", "Toolbar::StartScriptByName: its callers"},
+    {"garden/Toolbar.cpp", "carried.hover", "a toolbar script's button hover script"},
+    {"garden/Toolbar.cpp", "mRefreshScript", "the toolbar script that saved its name"},
+    {"garden/Toolbar.cpp", "button.action", "a toolbar script's launch button"},
+    {"garden/Toolbar.cpp", "button.leave", "a toolbar script's button leave script"},
+    {"garden/Toolbar.cpp", "button.hover", "a toolbar script's button hover script"},
+    {"garden/Toolbar.cpp", "leave", "a toolbar script's button leave script"},
+    {"garden/TutorialToolbar.cpp", "name", "TutorialToolbar's start and queue by name: their callers"},
+    {"garden/InteractiveMenu.cpp", "reasonKeys[i]", "the items' purchase and placement reasons"},
+    {"garden/Tutorial.cpp", "mScriptName", "the shop tutorial scripts, started only when defined"},
+    {"garden/Tutorial.cpp", "GetAttribute(\"load\")", "a shop tutorial script's toolbar step"},
+    {"garden/Tutorial.cpp", "GetAttribute(\"load-after\")", "a shop tutorial script's toolbar step"},
+
     {"data/Assets.cpp", "name", "assets.xml, which defines it"},
     {"data/Fonts.cpp", "name", "FindFontOrDefault: its callers, script and counter fonts"},
     {"data/Fonts.cpp", "std::string()", "the default font, which fonts.xml's first font becomes"},
@@ -187,6 +207,12 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"anim/Animator.cpp", "name", "a script's load step"},
     {"anim/Animator.cpp", "GetAttribute(\"animation\")", "a script's load-after step"},
     {"widgets/NumericalTextWidget.cpp", "mFontName", "a script's number font"},
+    {"garden/Animal.cpp", "mDef->mPrefix + \"_\" + part", "game.xml: an animal's part pictures"},
+    {"garden/Animal.cpp", "mDef->mName", "game.xml: the script named like an animal"},
+    {"garden/Animal.cpp", "own", "the animal's own introduce script, played only when defined"},
+    {"garden/Decor.cpp", "mDef->mName", "game.xml: the script named like a decor"},
+    {"garden/Garden.cpp", "kMoveMenuScript", "the toolbar's scripts, which come with the toolbar"},
+    {"garden/Garden.cpp", "kMenuScript", "the toolbar's scripts, which come with the toolbar"},
     {"data/Fonts.cpp", "name", "FindFontOrDefault: its callers"},
     {"data/Fonts.cpp", "std::string()", "the default font, made from the first font of fonts.xml"},
 };
@@ -199,7 +225,9 @@ struct AwaitedWord {
     const char* message;
     const char* where; // the file below src/ that waits
 };
-const std::vector<AwaitedWord> kAwaitedWords = {};
+const std::vector<AwaitedWord> kAwaitedWords = {
+    {"tutorial_popup_ok", "waiting-for-popup", "garden/Tutorial.cpp"},
+};
 
 // The attributes of script steps that name content, as the animator reads
 // them: the word ("" for any), the attribute and what it names.
