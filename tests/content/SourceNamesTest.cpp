@@ -213,6 +213,8 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"garden/Decor.cpp", "mDef->mName", "game.xml: the script named like a decor"},
     {"garden/Garden.cpp", "kMoveMenuScript", "the toolbar's scripts, which come with the toolbar"},
     {"garden/Garden.cpp", "kMenuScript", "the toolbar's scripts, which come with the toolbar"},
+    {"puzzle/PlayPuzzleMenu.cpp", "name", "PuzzleHost::PlaySound: the board's sounds"},
+    {"puzzle/TutorialGrid.h", "mScriptName", "a level's tutorial script, started only when it exists"},
     {"data/Fonts.cpp", "name", "FindFontOrDefault: its callers"},
     {"data/Fonts.cpp", "std::string()", "the default font, made from the first font of fonts.xml"},
 };
@@ -227,6 +229,12 @@ struct AwaitedWord {
 };
 const std::vector<AwaitedWord> kAwaitedWords = {
     {"tutorial_popup_ok", "waiting-for-popup", "garden/Tutorial.cpp"},
+    {"start", "start", "puzzle/PlayPuzzleMenu.cpp"},
+    {"finished", "finished", "puzzle/PlayPuzzleMenu.cpp"},
+    {"time_up", "time-up", "puzzle/PlayPuzzleMenu.cpp"},
+    {"time_warning1", "time-warning-done", "puzzle/PlayPuzzleMenu.cpp"},
+    {"time_warning2", "time-warning-done", "puzzle/PlayPuzzleMenu.cpp"},
+    {"no_more_moves", "no-more-moves", "puzzle/PlayPuzzleMenu.cpp"},
 };
 
 // The attributes of script steps that name content, as the animator reads
