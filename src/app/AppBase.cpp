@@ -15,6 +15,7 @@
 #include "display/SysFont.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
+#include "platform/DesktopIdle.h"
 #include "platform/Cursors.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -321,10 +322,20 @@ void AppBase::PlaceFramedWindow(int areaLeft, int areaTop, int areaRight, int ar
 }
 
 bool AppBase::MakeWindow(std::string& error) {
-    // A screensaver preview cannot embed into another program's window
-    // here: it runs in a framed window.
+    // A screensaver preview draws into the window it was given; where that
+    // window cannot be taken it runs in a framed window of its own.
     auto window = std::make_unique<plat::Window>();
-    if (!window->Create(mTitle, mWidth, mHeight, !mWindowed, &error)) return false;
+    bool embedded = false;
+    if (mScreensaverMode && mPreviewParent) {
+        std::string why;
+        embedded = window->CreateFrom(uint64_t(mPreviewParent), &why);
+        if (!embedded) {
+            std::string text = "Screensaver preview in a window of its own: " + why;
+            std::fprintf(stderr, "%s\n", text.c_str());
+            LogScreensaverError(text);
+        }
+    }
+    if (!embedded && !window->Create(mTitle, mWidth, mHeight, !mWindowed, &error)) return false;
     // The program's icon, from the game folder; without it the window keeps
     // the system's.
     plat::ImageData icon;
@@ -800,11 +811,17 @@ void AppBase::Redraw() {
 }
 
 bool AppBase::ReadScreensaverSettings(int& timeoutSeconds, bool& enabled) {
-    // The desktop's idle timeout is not known here: the watch stays off and
-    // the window leaves the system screensaver allowed after loading.
-    timeoutSeconds = 0;
-    enabled = false;
+    // The X server's screensaver timeout; with no X server the watch stays off.
+    plat::DesktopScreensaver saver;
+    plat::ReadDesktopScreensaver(saver);
+    timeoutSeconds = saver.timeoutSeconds;
+    enabled = saver.timeoutSeconds > 0;
     return true;
+}
+
+bool AppBase::IsSystemScreensaverRunning() {
+    plat::DesktopScreensaver saver;
+    return plat::ReadDesktopScreensaver(saver) && saver.running;
 }
 
 void AppBase::WatchScreensaverTimeout(uint32_t now) {

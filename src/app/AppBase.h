@@ -375,7 +375,7 @@ public:
     void ClearKeyStates();
     // The system's screensaver settings, read by the screensaver watch.
     virtual bool ReadScreensaverSettings(int& timeoutSeconds, bool& enabled);
-    virtual bool IsSystemScreensaverRunning() { return false; }
+    virtual bool IsSystemScreensaverRunning();
 
     // Cursors.
     void SetCursorImage(int kind, Image* image);

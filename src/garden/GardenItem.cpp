@@ -60,6 +60,7 @@ void GardenItem::EndMove() {
     if (DynamicWidget* marker = FindScriptWidget("error")) marker->Close();
     if (!mCounted) {
         mCounted = true;
+        mPlaced = true;
         NotifyAdded();
     }
 }

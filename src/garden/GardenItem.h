@@ -53,5 +53,8 @@ public:
     double mScale = 1.0;
     EdgeRect mBand;
     bool mCounted = false;
+    // Counted in at least once: placed (and paid for) by its garden. Stays set
+    // while the garden leaves the screen, when every item is counted out.
+    bool mPlaced = false;
     int mCost;
 };

@@ -73,12 +73,12 @@ void PlayGarden::SaveToProfile() {
     if (!profile) return;
     std::vector<ProfileGardenItem>& items = profile->gardens[mName].items;
     items.clear();
-    // Only what is paid for and stays: an animal being sold and a plant
+    // Only what was placed and stays: an animal being sold and a plant
     // still carried by the shop are left out.
     for (const Animal* animal : mAnimals)
-        if (animal->mCounted && !animal->IsSelling()) items.push_back({"animal", animal->mDef->mName, 0, 0});
+        if (animal->mPlaced && !animal->IsSelling()) items.push_back({"animal", animal->mDef->mName, 0, 0});
     for (const Plant* plant : mPlants)
-        if (plant->mCounted) items.push_back({"plant", plant->mDef->mName, plant->GetBodyX(), plant->GetBodyY()});
+        if (plant->mPlaced) items.push_back({"plant", plant->mDef->mName, plant->GetBodyX(), plant->GetBodyY()});
     for (const Decor* decor : mDecor)
         if (decor->mLevel > 0) items.push_back({"decor", decor->mDef->mName, 0, 0});
     if (mShown) profile->garden = mName;

@@ -1,5 +1,6 @@
-// BMP: 8-bit palettised, 24 and 32 bits (plain or with bit masks), rows
-// bottom-up or top-down; written as 32 bits, bottom-up, alpha copied.
+// BMP: 1-, 4- and 8-bit palettised (8 and 4 bits also run-length encoded),
+// 16 and 32 bits (plain or with bit masks) and 24 bits, rows bottom-up or
+// top-down; written as 32 bits, bottom-up, alpha copied.
 #include "platform/ImageCodecs.h"
 
 #include <algorithm>
@@ -29,6 +30,44 @@ struct Channel {
         return uint32_t(uint64_t((v >> shift) & max) * 255 / max);
     }
 };
+
+// Run-length encoded indexes (4 or 8 bits a pixel), rows bottom-up. Pixels
+// a delta or an early end skips stay transparent.
+bool DecodeRle(const uint8_t* d, size_t size, size_t at, int bits, int64_t width, int64_t height,
+               const uint32_t* palette, uint32_t* pixels, std::string* error) {
+    int64_t x = 0, y = 0;
+    auto Put = [&](int index) {
+        if (x < width && y < height) pixels[size_t(height - 1 - y) * size_t(width) + size_t(x)] = palette[index];
+        ++x;
+    };
+    while (y < height) {
+        if (at + 2 > size) return Fail(error, "BMP: truncated file");
+        int count = d[at], value = d[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (int i = 0; i < count; ++i) Put(bits == 8 ? value : (i % 2 == 0 ? value >> 4 : value & 15));
+        } else if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (at + 2 > size) return Fail(error, "BMP: truncated file");
+            x += d[at];
+            y += d[at + 1];
+            at += 2;
+        } else {
+            size_t bytes = bits == 8 ? size_t(value) : size_t(value + 1) / 2;
+            if (at + bytes > size) return Fail(error, "BMP: truncated file");
+            for (int i = 0; i < value; ++i) {
+                int b = d[at + size_t(bits == 8 ? i : i / 2)];
+                Put(bits == 8 ? b : (i % 2 == 0 ? b >> 4 : b & 15));
+            }
+            at += (bytes + 1) & ~size_t(1); // padded to a 16-bit word
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -64,9 +103,11 @@ bool DecodeBmp(const uint8_t* d, size_t size, ImageData& out, std::string* error
     // Masks follow the 40-byte header (or sit at the same place inside a larger one).
     const size_t masksAt = kFileHeaderSize + kInfoHeaderSize;
     Channel red(0xff0000), green(0xff00), blue(0xff), alpha(0xff000000);
-    bool alphaMayBeUnused = true; // a plain 32-bit file often leaves the fourth byte 0
+    if (bits == 16) red = Channel(0x7c00), green = Channel(0x3e0), blue = Channel(0x1f), alpha = Channel(0);
+    bool alphaMayBeUnused = bits == 32; // a plain 32-bit file often leaves the fourth byte 0
+    const bool rle = compression == 1 || compression == 2;
     if (compression == 3 || compression == 6) {
-        if (bits != 32) return Fail(error, "BMP: unsupported bit masks");
+        if (bits != 16 && bits != 32) return Fail(error, "BMP: unsupported bit masks");
         bool hasAlphaMask = compression == 6 || header >= 56;
         if (size < masksAt + (hasAlphaMask ? 16 : 12)) return Fail(error, "BMP: truncated file");
         red = Channel(Get32(d + masksAt));
@@ -74,44 +115,57 @@ bool DecodeBmp(const uint8_t* d, size_t size, ImageData& out, std::string* error
         blue = Channel(Get32(d + masksAt + 8));
         alpha = Channel(hasAlphaMask ? Get32(d + masksAt + 12) : 0);
         alphaMayBeUnused = false;
+    } else if (rle) {
+        if ((compression == 1 && bits != 8) || (compression == 2 && bits != 4))
+            return Fail(error, "BMP: run-length encoding does not match the bit depth");
+        if (topDown) return Fail(error, "BMP: a run-length encoded file cannot be top-down");
     } else if (compression != 0) {
         return Fail(error, "BMP: compressed files are not supported");
     }
-    if (bits != 8 && bits != 24 && bits != 32) return Fail(error, "BMP: unsupported bit depth " + std::to_string(bits));
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return Fail(error, "BMP: unsupported bit depth " + std::to_string(bits));
     if (!CheckImageSize(width, height, error)) return false;
     const int64_t stride = (width * bits + 31) / 32 * 4;
     const int64_t rowBytes = (width * bits + 7) / 8;
-    if (offBits > size || int64_t(size - offBits) < stride * (height - 1) + rowBytes)
+    if (offBits > size) return Fail(error, "BMP: truncated file");
+    // Run-length data takes at least two bytes a row (its end of line).
+    if (rle ? int64_t(size - offBits) < 2 * height : int64_t(size - offBits) < stride * (height - 1) + rowBytes)
         return Fail(error, "BMP: truncated file");
 
     uint32_t palette[256];
     std::fill(std::begin(palette), std::end(palette), Argb(255, 0, 0, 0));
-    if (bits == 8) {
+    if (bits <= 8) {
         size_t at = kFileHeaderSize + header;
-        size_t count = colorsUsed == 0 || colorsUsed > 256 ? 256 : colorsUsed;
+        size_t most = size_t(1) << bits;
+        size_t count = colorsUsed == 0 || colorsUsed > most ? most : colorsUsed;
         for (size_t i = 0; i < count && at + paletteEntry <= offBits; ++i, at += paletteEntry)
             palette[i] = Argb(255, d[at + 2], d[at + 1], d[at]);
     }
     if (!AllocateImage(width, height, out, error)) return false;
+    if (rle) return DecodeRle(d, size, offBits, bits, width, height, palette, out.pixels.data(), error);
     bool anyAlpha = false;
     for (int64_t r = 0; r < height; ++r) {
         const uint8_t* src = d + offBits + size_t(r * stride);
         uint32_t* row = out.pixels.data() + size_t(topDown ? r : height - 1 - r) * size_t(width);
         for (int64_t x = 0; x < width; ++x) {
-            if (bits == 8) {
+            if (bits == 1) {
+                row[x] = palette[(src[x / 8] >> (7 - x % 8)) & 1];
+            } else if (bits == 4) {
+                row[x] = palette[x % 2 == 0 ? src[x / 2] >> 4 : src[x / 2] & 15];
+            } else if (bits == 8) {
                 row[x] = palette[src[x]];
             } else if (bits == 24) {
                 const uint8_t* p = src + x * 3;
                 row[x] = Argb(255, p[2], p[1], p[0]);
             } else {
-                uint32_t v = Get32(src + x * 4);
+                uint32_t v = bits == 16 ? uint32_t(Get16(src + x * 2)) : Get32(src + x * 4);
                 uint32_t a = alpha.Get(v, 255);
                 anyAlpha = anyAlpha || a != 0;
                 row[x] = Argb(a, red.Get(v, 0), green.Get(v, 0), blue.Get(v, 0));
             }
         }
     }
-    if (bits == 32 && alphaMayBeUnused && !anyAlpha)
+    if (alphaMayBeUnused && !anyAlpha)
         for (uint32_t& p : out.pixels) p |= 0xff000000;
     return true;
 }

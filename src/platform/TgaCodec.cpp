@@ -1,8 +1,11 @@
-// TGA: true colour (types 2 and 10) in 24 or 32 bits and grey (types 3 and
-// 11) in 8 bits, plain or run-length encoded, in either row order.
+// TGA: colour-mapped (types 1 and 9) with 8-bit indexes into a 15-, 16-, 24-
+// or 32-bit map, true colour (types 2 and 10) in 15, 16, 24 or 32 bits and
+// grey (types 3 and 11) in 8 bits, plain or run-length encoded, in either row
+// order.
 #include "platform/ImageCodecs.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace plat::codec {
 namespace {
@@ -14,6 +17,9 @@ struct TgaHeader {
     int colorMapType;
     int type;
     size_t colorMapBytes;
+    int colorMapFirst;
+    int colorMapLength;
+    int colorMapBits;
     int64_t width;
     int64_t height;
     int bits;
@@ -26,6 +32,9 @@ TgaHeader ReadHeader(const uint8_t* d) {
     h.colorMapType = d[1];
     h.type = d[2];
     h.colorMapBytes = d[1] ? size_t(Get16(d + 5)) * ((d[7] + 7) / 8) : 0;
+    h.colorMapFirst = Get16(d + 3);
+    h.colorMapLength = d[1] ? Get16(d + 5) : 0;
+    h.colorMapBits = d[7];
     h.width = Get16(d + 12);
     h.height = Get16(d + 14);
     h.bits = d[16];
@@ -33,17 +42,30 @@ TgaHeader ReadHeader(const uint8_t* d) {
     return h;
 }
 
+bool ColourBits(int bits) { return bits == 15 || bits == 16 || bits == 24 || bits == 32; }
+
 bool Supported(const TgaHeader& h) {
     if (h.colorMapType > 1) return false;
-    if (h.type == 2 || h.type == 10) return h.bits == 24 || h.bits == 32;
+    if (h.type == 1 || h.type == 9)
+        return h.colorMapType == 1 && h.bits == 8 && ColourBits(h.colorMapBits) && h.colorMapLength > 0;
+    if (h.type == 2 || h.type == 10) return ColourBits(h.bits);
     if (h.type == 3 || h.type == 11) return h.bits == 8;
     return false;
 }
 
-uint32_t ReadPixel(const uint8_t* p, int bytes) {
-    switch (bytes) {
-    case 1: return Argb(255, p[0], p[0], p[0]);
-    case 3: return Argb(255, p[2], p[1], p[0]);
+// One colour of `bits` bits; in 16 bits the top bit is alpha only when the
+// descriptor gives the image one alpha bit.
+uint32_t ReadColour(const uint8_t* p, int bits, bool alphaBit) {
+    switch (bits) {
+    case 8: return Argb(255, p[0], p[0], p[0]);
+    case 15:
+    case 16: {
+        int v = p[0] | p[1] << 8;
+        auto five = [](int c) { return (c << 3) | (c >> 2); };
+        int a = bits == 16 && alphaBit ? ((v & 0x8000) ? 255 : 0) : 255;
+        return Argb(a, five((v >> 10) & 31), five((v >> 5) & 31), five(v & 31));
+    }
+    case 24: return Argb(255, p[2], p[1], p[0]);
     default: return Argb(p[3], p[2], p[1], p[0]);
     }
 }
@@ -60,7 +82,21 @@ bool DecodeTga(const uint8_t* data, size_t size, ImageData& out, std::string* er
     if (!Supported(h)) return Fail(error, "TGA: unsupported type");
     size_t pos = kHeaderSize + h.idLength + h.colorMapBytes;
     if (pos > size) return Fail(error, "TGA: truncated file");
-    const int bytes = h.bits / 8;
+    const bool alphaBit = (h.descriptor & 0x0f) == 1;
+    const bool mapped = h.type == 1 || h.type == 9;
+    std::vector<uint32_t> map;
+    if (mapped) {
+        const size_t entry = size_t((h.colorMapBits + 7) / 8);
+        const uint8_t* at = data + kHeaderSize + h.idLength;
+        for (int i = 0; i < h.colorMapLength; ++i) map.push_back(ReadColour(at + size_t(i) * entry, h.colorMapBits, alphaBit));
+    }
+    // An index outside the map shows as transparent black.
+    auto ReadPixel = [&](const uint8_t* p, int) -> uint32_t {
+        if (!mapped) return ReadColour(p, h.bits, alphaBit);
+        int index = p[0] - h.colorMapFirst;
+        return index >= 0 && index < int(map.size()) ? map[size_t(index)] : 0;
+    };
+    const int bytes = (h.bits + 7) / 8;
     const bool rle = h.type >= 9;
     const int64_t count = h.width * h.height;
     // The least the pixel data can take: every pixel, or one full run

@@ -36,6 +36,29 @@ bool Window::Create(const std::string& title, int width, int height, bool fullSc
     return true;
 }
 
+bool Window::CreateFrom(uint64_t foreignId, std::string* error) {
+    if (foreignId == 0) {
+        if (error) *error = "no window to show in";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("SDL video could not start: ") + SDL_GetError();
+        return false;
+    }
+    Destroy();
+    mWindow = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(foreignId)));
+    if (!mWindow) {
+        if (error) *error = std::string("the window ") + std::to_string(foreignId) + " cannot be used: " + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    mForeign = true;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(mWindow, &w, &h);
+    mFramedRect = SDL_Rect{0, 0, w, h};
+    return true;
+}
+
 ScreenArea Window::GetDisplayBounds() const {
     int display = mWindow ? SDL_GetWindowDisplayIndex(mWindow) : 0;
     SDL_Rect r{0, 0, 0, 0};
@@ -46,8 +69,9 @@ ScreenArea Window::GetDisplayBounds() const {
 void Window::Destroy() {
     if (!mWindow) return;
     SetMouseCapture(false);
-    SDL_DestroyWindow(mWindow);
+    SDL_DestroyWindow(mWindow); // a foreign window stays: SDL only lets it go
     mWindow = nullptr;
+    mForeign = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -77,7 +101,7 @@ void Window::GetFrame(int& left, int& top, int& right, int& bottom) const {
 }
 
 void Window::SetOuterPosition(int x, int y) {
-    if (!mWindow) return;
+    if (!mWindow || mForeign) return;
     int l, t, r, b;
     GetFrame(l, t, r, b);
     SDL_SetWindowPosition(mWindow, x + l, y + t);
@@ -148,6 +172,7 @@ bool Window::HasFocus() const {
 
 bool Window::SetFullScreen(bool fullScreen) {
     if (!mWindow) return false;
+    if (mForeign) return !fullScreen;
     if (fullScreen == IsFullScreen()) return true;
     if (fullScreen) {
         SDL_GetWindowPosition(mWindow, &mFramedRect.x, &mFramedRect.y);

@@ -40,8 +40,13 @@ public:
     // False, with the reason in error, when it cannot be made.
     bool Create(const std::string& title, int width, int height, bool fullScreen,
                 std::string* error = nullptr);
+    // Takes another program's window (an X11 window id) as this window, to
+    // draw into it. False, with the reason in error, when it cannot.
+    bool CreateFrom(uint64_t foreignId, std::string* error = nullptr);
     void Destroy();
     bool IsOpen() const { return mWindow != nullptr; }
+    // Another program's window: it is never moved, resized or framed here.
+    bool IsForeign() const { return mForeign; }
     SDL_Window* GetSdlWindow() const { return mWindow; }
     uint32_t GetId() const;
 
@@ -93,6 +98,7 @@ private:
     // Bounds of the display the window is on (of the first before it exists).
     ScreenArea GetDisplayBounds() const;
 
+    bool mForeign = false;
     SDL_Window* mWindow = nullptr;
     bool mCaptured = false;
     SDL_Rect mFramedRect{0, 0, 0, 0};

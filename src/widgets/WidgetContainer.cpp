@@ -94,6 +94,9 @@ void WidgetContainer::RemoveWidget(Widget* widget) {
     auto it = FindWidget(widget);
     if (it == mWidgets.end())
         return;
+    // What it covered is drawn again, so none of its pixels stay on screen.
+    if (mWidgetManager != nullptr && widget->mVisible)
+        widget->MarkDirtyFull();
     UnlinkWidget(it);
     widget->mCloseRequested = false;
     widget->mParent = nullptr;

@@ -226,6 +226,7 @@ protected:
         return garden;
     }
 
+public:
     void Update(int n = 1) {
         for (int i = 0; i < n; ++i) {
             mManager.UpdateFrame();
@@ -233,6 +234,8 @@ protected:
             mApp.DeleteDeferred();
         }
     }
+
+protected:
 
     std::filesystem::path mFolder;
     std::vector<Image*> mImages;

@@ -275,20 +275,106 @@ TEST(ImageDecode, HugeClaimedSizesAreRefused) {
 
 TEST(ImageDecode, UnknownAndUnsupportedData) {
     struct Case { const char* name; std::vector<uint8_t> bytes; };
-    std::vector<uint8_t> rle8 = BmpFixtures()[5].bytes;
-    PatchLittle32(rle8, 30, 1); // run-length compressed 8-bit BMP
-    std::vector<uint8_t> colourMapped = TgaFixtures()[0].bytes;
-    colourMapped[2] = 1;
+    std::vector<uint8_t> jpegBmp = BmpFixtures()[5].bytes;
+    PatchLittle32(jpegBmp, 30, 4); // a JPEG inside a BMP
+    std::vector<uint8_t> rleMismatch = BmpFixtures()[5].bytes;
+    PatchLittle32(rleMismatch, 30, 2); // 4-bit runs in an 8-bit file
+    std::vector<uint8_t> mapless = TgaFixtures()[0].bytes;
+    mapless[2] = 1; // colour-mapped without a map
     const Case cases[] = {
         {"empty", {}},
         {"text", {'h', 'e', 'l', 'l', 'o'}},
-        {"bmp rle", rle8},
-        {"tga colour-mapped", colourMapped},
+        {"bmp jpeg", jpegBmp},
+        {"bmp rle of the wrong depth", rleMismatch},
+        {"tga colour-mapped without a map", mapless},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_EQ(Decode(c.bytes, &error).width, 0) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
+    }
+}
+
+// Older and smaller formats, byte by byte: a BMP of `bits` bits with its
+// palette and data as given, bottom-up.
+std::vector<uint8_t> SmallBmp(int w, int h, int bits, uint32_t compression, std::vector<uint32_t> palette,
+                              std::vector<uint8_t> data) {
+    std::vector<uint8_t> out = {'B', 'M'};
+    const uint32_t offBits = 14 + 40 + uint32_t(palette.size()) * 4;
+    Put32(out, offBits + uint32_t(data.size()));
+    Put32(out, 0);
+    Put32(out, offBits);
+    Put32(out, 40);
+    Put32(out, uint32_t(w));
+    Put32(out, uint32_t(h));
+    Put16(out, 1);
+    Put16(out, uint32_t(bits));
+    Put32(out, compression);
+    Put32(out, uint32_t(data.size()));
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, uint32_t(palette.size()));
+    Put32(out, 0);
+    for (uint32_t p : palette) Put32(out, p & 0xffffff);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+std::vector<uint8_t> SmallTga(int type, int w, int h, int bits, int descriptor, std::vector<uint8_t> map, int mapBits,
+                              std::vector<uint8_t> data) {
+    int entries = mapBits ? int(map.size()) / ((mapBits + 7) / 8) : 0;
+    std::vector<uint8_t> out = {0, uint8_t(entries ? 1 : 0), uint8_t(type), 0, 0};
+    Put16(out, uint32_t(entries));
+    out.push_back(uint8_t(mapBits));
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, uint32_t(w));
+    Put16(out, uint32_t(h));
+    out.push_back(uint8_t(bits));
+    out.push_back(uint8_t(descriptor));
+    out.insert(out.end(), map.begin(), map.end());
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+TEST(ImageDecode, PalettedSixteenBitAndRunLengthFormats) {
+    const uint32_t k = Argb(255, 0, 0, 0), w = Argb(255, 255, 255, 255), r = Argb(255, 255, 0, 0),
+                   g = Argb(255, 0, 255, 0), b = Argb(255, 0, 0, 255), t = 0;
+    const std::vector<uint32_t> four = {k, w, r, g};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        ImageData expected;
+    };
+    const Case cases[] = {
+        // Rows bottom-up, each padded to 4 bytes.
+        {"bmp 1 bit", SmallBmp(3, 2, 1, 0, {k, w}, {0b10100000, 0, 0, 0, 0b01000000, 0, 0, 0}),
+         FromPixels(3, 2, {k, w, k, w, k, w})},
+        {"bmp 4 bit", SmallBmp(3, 2, 4, 0, four, {0x01, 0x20, 0, 0, 0x32, 0x10, 0, 0}),
+         FromPixels(3, 2, {g, r, w, k, w, r})},
+        {"bmp 16 bit 5-5-5", SmallBmp(2, 1, 16, 0, {}, {0x00, 0x7c, 0x1f, 0x00}), FromPixels(2, 1, {r, b})},
+        // A run of three, an end of line, a delta right by one, a raw run of
+        // three (padded), the end: the skipped pixel stays transparent.
+        {"bmp rle8", SmallBmp(4, 2, 8, 1, four, {3, 2, 0, 0, 0, 2, 1, 0, 0, 3, 1, 3, 0, 0, 0, 0, 1}),
+         FromPixels(4, 2, {t, w, g, k, r, r, r, t})},
+        {"bmp rle4", SmallBmp(4, 1, 4, 2, four, {4, 0x23, 0, 1}), FromPixels(4, 1, {r, g, r, g})},
+        // Indexes into a 24-bit map, top-down.
+        {"tga 1 colour-mapped", SmallTga(1, 2, 2, 8, 0x20, {0, 0, 255, 255, 0, 0, 0, 255, 0}, 24, {0, 1, 2, 0}),
+         FromPixels(2, 2, {r, b, g, r})},
+        {"tga 9 colour-mapped rle", SmallTga(9, 3, 1, 8, 0x20, {0, 0, 255, 255, 0, 0}, 24, {0x82, 1}),
+         FromPixels(3, 1, {b, b, b})},
+        // 16 bits with one alpha bit: the first pixel is transparent.
+        {"tga 2 16 bit", SmallTga(2, 2, 1, 16, 0x21, {}, 0, {0x00, 0x7c, 0x1f, 0x80}),
+         FromPixels(2, 1, {Argb(0, 255, 0, 0), b})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        ImageData img = Decode(c.bytes, &error);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(img.width, c.expected.width);
+        EXPECT_EQ(img.height, c.expected.height);
+        EXPECT_EQ(img.pixels, c.expected.pixels);
     }
 }
 

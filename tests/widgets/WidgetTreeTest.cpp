@@ -247,6 +247,29 @@ TEST(DirtyMarking, HidingMarksBelowOnceOnly) {
     EXPECT_FALSE(w->mDirty);
 }
 
+TEST(DirtyMarking, RemovalRedrawsWhatTheWidgetCovered) {
+    DirtyFixture f;
+    LogWidget* below = f.Make("below", 0, 0, 100, 100);
+    LogWidget* far = f.Make("far", 500, 500, 10, 10);
+    LogWidget* w = f.Make("w", 10, 10, 20, 20);
+    LogWidget* screen = f.Make("screen", 200, 200, 100, 100);
+    LogWidget* leaf = f.Make("leaf", 5, 5, 10, 10, screen);
+    f.Clean();
+    f.mManager.RemoveWidget(w);
+    EXPECT_TRUE(below->mDirty);
+    EXPECT_FALSE(far->mDirty);
+    f.Clean();
+    screen->RemoveWidget(leaf);
+    EXPECT_TRUE(screen->mDirty);
+    // Hidden, it covered nothing.
+    LogWidget* hidden = f.Make("hidden", 10, 10, 20, 20);
+    hidden->mVisible = false;
+    f.Clean();
+    f.mManager.RemoveWidget(hidden);
+    EXPECT_FALSE(below->mDirty);
+    f.mManager.RemoveAllWidgets(false, true);
+}
+
 TEST(DirtyMarking, DeepMarkClimbsToTheTopLevel) {
     DirtyFixture f;
     LogWidget* screen = f.Make("screen", 0, 0, 400, 400);

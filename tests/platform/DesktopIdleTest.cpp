@@ -1,0 +1,102 @@
+// The desktop as an X server of the test's own shows it: the screensaver's
+// timeout and state, and another program's window taken to draw in.
+// Headless, nothing answers.
+#include "platform/DesktopIdle.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+TEST(DesktopIdle, HeadlessThereIsNoScreensaver) {
+    plat::DesktopScreensaver saver;
+    saver.timeoutSeconds = 5;
+    EXPECT_FALSE(plat::ReadDesktopScreensaver(saver));
+    EXPECT_EQ(saver.timeoutSeconds, 0);
+    EXPECT_FALSE(saver.running);
+}
+
+// Runs last in its process: it opens the video on X11 for good.
+TEST(DesktopIdleX11, ScreensaverStateAndAPreviewDrawnInAnotherWindow) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
+    const std::string display = ":" + std::to_string(90 + getpid() % 400);
+    pid_t server = -1;
+    std::string arg0 = "Xvfb", arg1 = display, arg2 = "-nolisten", arg3 = "tcp";
+    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&server, "/usr/bin/Xvfb", nullptr, nullptr, argv, environ), 0);
+    Display* control = nullptr;
+    for (int i = 0; i < 100 && !control; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        control = XOpenDisplay(display.c_str());
+    }
+    ASSERT_NE(control, nullptr);
+    XSetScreenSaver(control, 120, 0, DontPreferBlanking, AllowExposures);
+    XSync(control, False);
+
+    setenv("DISPLAY", display.c_str(), 1);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    plat::DesktopScreensaver saver;
+    ASSERT_TRUE(plat::ReadDesktopScreensaver(saver));
+    EXPECT_EQ(saver.timeoutSeconds, 120);
+    EXPECT_FALSE(saver.running);
+
+    XForceScreenSaver(control, ScreenSaverActive);
+    XSync(control, False);
+    ASSERT_TRUE(plat::ReadDesktopScreensaver(saver));
+    EXPECT_TRUE(saver.running);
+
+    XSetScreenSaver(control, 0, 0, DontPreferBlanking, AllowExposures);
+    XSync(control, False);
+    ASSERT_TRUE(plat::ReadDesktopScreensaver(saver));
+    EXPECT_EQ(saver.timeoutSeconds, 0);
+
+    // A preview draws into the window it is given, and never moves it.
+    ::Window host = XCreateSimpleWindow(control, DefaultRootWindow(control), 30, 40, 152, 112, 0, 0, 0);
+    XMapWindow(control, host);
+    XSync(control, False);
+    {
+        plat::Window preview;
+        std::string error;
+        ASSERT_TRUE(preview.CreateFrom(uint64_t(host), &error)) << error;
+        EXPECT_TRUE(preview.IsForeign());
+        int w = 0, h = 0;
+        preview.GetClientSize(w, h);
+        EXPECT_EQ(w, 152);
+        EXPECT_EQ(h, 112);
+        preview.SetOuterPosition(300, 300);
+        EXPECT_FALSE(preview.SetFullScreen(true));
+    }
+    XWindowAttributes attributes;
+    ASSERT_NE(XGetWindowAttributes(control, host, &attributes), 0); // still there
+    EXPECT_EQ(attributes.x, 30);
+    {
+        plat::Window none;
+        std::string error;
+        EXPECT_FALSE(none.CreateFrom(0, &error));
+        EXPECT_FALSE(error.empty());
+    }
+
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    XCloseDisplay(control);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+#pragma once
+// The whole game run in this process as a player meets it: the baked game
+// folder, its own home and data folders, a fake clock that every sleep
+// advances, and input posted to the main window's queue as the window would.
+#include "app/MyGameApp.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/KeyCodes.h"
+#include "platform/Message.h"
+#include "platform/TempFolder.h"
+#include "widgets/Menu.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <sys/stat.h>
+
+// The home the game sees; kept across two runs so the second finds the first's files.
+class GameHome {
+public:
+    GameHome() {
+        for (const char* sub : {"config", "data", "runtime", "Desktop"}) mkdir((mFolder / sub).c_str(), 0700);
+    }
+    void Enter() const {
+        setenv("HOME", mFolder.Path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (mFolder / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (mFolder / "data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (mFolder / "runtime").c_str(), 1);
+        setenv("XDG_DESKTOP_DIR", (mFolder / "Desktop").c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    std::string Profiles() const {
+        std::ifstream in(std::filesystem::path(mFolder.Path()) / "data" / "Tevrin" / "Tessaline" / "profiles.xml");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    TempFolder mFolder;
+};
+
+class DrivenGame : public MyGameApp {
+public:
+    explicit DrivenGame(std::vector<std::string> args = {}) {
+        std::vector<char*> argv;
+        mArgs.insert(mArgs.begin(), std::string(TESS_GAME_DIR) + "/tessaline");
+        mArgs.insert(mArgs.end(), args.begin(), args.end());
+        for (std::string& a : mArgs) argv.push_back(a.data());
+        SetCommandLineArgs(int(argv.size()), argv.data());
+    }
+    bool ChangeDirHook(const std::string&) override {
+        plat::SetGameFolder(TESS_GAME_DIR);
+        return true;
+    }
+
+    // What Run does before and after its main loop; the driver steps the loop.
+    void BeginRun() {
+        StartCursorThread();
+        if (mLoadInThread) StartLoadingThread();
+        ShowMainWindow(true);
+        mInMainLoop = true;
+        mLastInputTick = mRunStartTick = plat::CurrentClock().Ticks();
+    }
+    void EndRun() {
+        ProcessDeferredDeletions();
+        mInMainLoop = false;
+        WaitForLoadingThread();
+        AfterMainLoop();
+        WriteSettings();
+    }
+
+    std::vector<std::string> mArgs;
+};
+
+// Game time moves only with the main thread: its sleeps advance the clock at
+// once, while the loading and cursor threads sleep in real time and leave the
+// game's time alone.
+class DriverClock : public plat::Clock {
+public:
+    uint32_t Ticks() override { return uint32_t(mMicroseconds.load() / 1000); }
+    uint64_t Microseconds() override { return mMicroseconds.load(); }
+    void Sleep(uint32_t milliseconds) override {
+        if (std::this_thread::get_id() == mMain)
+            Advance(milliseconds);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(milliseconds, 20)));
+    }
+    void Advance(uint32_t milliseconds) { mMicroseconds += uint64_t(milliseconds) * 1000; }
+
+private:
+    std::atomic<uint64_t> mMicroseconds{1000000};
+    std::thread::id mMain = std::this_thread::get_id();
+};
+
+class GameDriver {
+public:
+    explicit GameDriver(const GameHome& home, std::vector<std::string> args = {}) : mClockScope(mClock) {
+        home.Enter();
+        mApp = std::make_unique<DrivenGame>(std::move(args));
+        mApp->StartUp();
+        mApp->BeginRun();
+        // The window has the focus, as a player's window has once clicked.
+        plat::Message m;
+        m.kind = plat::MessageKind::Activate;
+        m.active = true;
+        mApp->mMessageQueue.Post(m);
+    }
+    ~GameDriver() {
+        if (mApp) Quit();
+    }
+
+    DrivenGame& App() { return *mApp; }
+
+    // Runs frames until `until` holds, at most `maxUpdates` updates of 10 ms.
+    bool RunUntil(const std::function<bool()>& until, int maxUpdates = 6000) {
+        uint32_t end = mClock.Ticks() + uint32_t(maxUpdates) * 10;
+        while (!until()) {
+            if (mClock.Ticks() >= end || mApp->mShutdown) return false;
+            Frame();
+        }
+        return true;
+    }
+    void RunFor(int updates) {
+        uint32_t end = mClock.Ticks() + uint32_t(updates) * 10;
+        while (mClock.Ticks() < end && !mApp->mShutdown) Frame();
+    }
+
+    std::string MenuNames() {
+        std::string names;
+        for (Menu* m : mApp->mOpenMenus) names += std::string(typeid(*m).name()) + " ";
+        return names;
+    }
+    // The menu that takes the input now.
+    Menu* Active() { return mApp->mActiveMenu; }
+    template <class T>
+    T* Showing() {
+        for (Menu* m : mApp->mOpenMenus)
+            if (T* t = dynamic_cast<T*>(m)) return t;
+        return nullptr;
+    }
+
+    void Click(int x, int y, int clicks = 1) {
+        Post(plat::MessageKind::MouseMove, x, y);
+        RunFor(2);
+        Post(plat::MessageKind::MouseDown, x, y, clicks);
+        RunFor(2);
+        Post(plat::MessageKind::MouseUp, x, y, clicks == 3 ? 3 : (clicks < 0 ? -1 : 1));
+        RunFor(2);
+    }
+    void Drag(int x0, int y0, int x1, int y1, int steps = 8) {
+        Post(plat::MessageKind::MouseMove, x0, y0);
+        RunFor(1);
+        Post(plat::MessageKind::MouseDown, x0, y0, 1);
+        RunFor(1);
+        for (int i = 1; i <= steps; ++i) {
+            Post(plat::MessageKind::MouseMove, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+            RunFor(1);
+        }
+        Post(plat::MessageKind::MouseUp, x1, y1, 1);
+        RunFor(2);
+    }
+    void Type(const std::string& text) {
+        for (char c : text) {
+            plat::Message m;
+            m.kind = plat::MessageKind::Char;
+            m.ch = static_cast<unsigned char>(c);
+            mApp->mMessageQueue.Post(m);
+            RunFor(1);
+        }
+    }
+    void Key(int key) {
+        plat::Message m;
+        m.kind = plat::MessageKind::KeyDown;
+        m.key = key;
+        mApp->mMessageQueue.Post(m);
+        m.kind = plat::MessageKind::KeyUp;
+        mApp->mMessageQueue.Post(m);
+        RunFor(2);
+    }
+    void Quit() {
+        plat::Message m;
+        m.kind = plat::MessageKind::Close;
+        mApp->mMessageQueue.Post(m);
+        RunUntil([&] { return bool(mApp->mShutdown); }, 3000);
+        mApp->EndRun();
+        mApp.reset();
+    }
+
+    DriverClock mClock;
+
+private:
+    void Post(plat::MessageKind kind, int x, int y, int clicks = 0) {
+        plat::Message m;
+        m.kind = kind;
+        m.x = x;
+        m.y = y;
+        m.clicks = clicks;
+        mApp->mMessageQueue.Post(m);
+    }
+    void Frame() {
+        bool updated = false;
+        mApp->StepApp(updated);
+        mClock.Advance(1);
+    }
+
+    plat::ScopedClock mClockScope;
+    std::unique_ptr<DrivenGame> mApp;
+};
