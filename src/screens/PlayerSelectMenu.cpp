@@ -4,6 +4,7 @@
 #include "data/NameTables.h"
 #include "data/ProfileManager.h"
 #include "display/Graphics.h"
+#include "garden/MainMenu.h"
 #include "screens/ConfirmDeleteMenu.h"
 #include "screens/ProfileNameWidget.h"
 #include "widgets/ButtonWidget.h"
@@ -100,7 +101,7 @@ void PlayerSelectMenu::ButtonDepress(int id) {
         return;
     }
     if (mPlayButton && id == mPlayButton->mId) {
-        if (gMenuHost) gMenuHost->ShowMainScreen();
+        ShowMenu(new MainMenu(true, 0));
         Close();
         return;
     }

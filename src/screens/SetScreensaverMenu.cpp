@@ -15,6 +15,14 @@
 #include "widgets/NoticeMenu.h"
 #include "widgets/PassiveWidget.h"
 
+#include <algorithm>
+#include <memory>
+
+namespace {
+constexpr int kPickerSpacing = 120;
+constexpr int kPickerMargin = 12;
+} // namespace
+
 void DrawCheckboxLabel(Graphics* g, Checkbox* box, const std::string& key) {
     if (!box) return;
     g->SetFont(gFonts.Get("medium_light"));
@@ -26,16 +34,21 @@ SetScreensaverMenu::SetScreensaverMenu(const std::string& title, InteractiveMenu
                                        const std::string& selected, int backOffset)
     : DialogMenu(title, nullptr), mMainMenu(mainMenu) {
     ProfileState* profile = GetCurrentProfile();
-    for (int i = 0; i < int(gPlayableGardens.size()); ++i) {
+    int count = int(gPlayableGardens.size());
+    // 120 apart as long as they fit the dialog; closer for more gardens.
+    int spacing = count > 0 ? std::min(kPickerSpacing, (mWidth - 2 * kPickerMargin) / count) : kPickerSpacing;
+    for (int i = 0; i < count; ++i) {
         const std::string& name = gPlayableGardens[size_t(i)];
-        int x = mWidth / 2 - 120 + 120 * i;
+        int x = mWidth / 2 + spacing * (2 * i - (count - 1)) / 2;
         auto* garden = mMainMenu && i < int(mMainMenu->mGardens.size())
                            ? dynamic_cast<ActiveGarden*>(mMainMenu->GetGarden(i))
                            : nullptr;
         bool unlocked = profile && profile->gardens[name].unlocked && garden;
         Widget* picker;
         if (unlocked) {
-            picker = AddButtonWithImages("", x, pickerY, garden->mFrameImage, nullptr, garden->mHighlightImage, nullptr);
+            Image* normal = MakeThumbnail(garden->mFrameImage, spacing - 8);
+            Image* over = MakeThumbnail(garden->mHighlightImage, spacing - 8);
+            picker = AddButtonWithImages("", x, pickerY, normal, nullptr, over, nullptr);
             if (name == selected) mSelected = i;
         } else {
             picker = AddIcon(x, pickerY, gImages.Get("GardenLocked"));
@@ -59,6 +72,23 @@ SetScreensaverMenu::SetScreensaverMenu(InteractiveMenu* mainMenu)
     mMusicCheckbox = MakeStandardCheckbox(165, mEnableCheckbox->mY - 33, profile && profile->screensaverMusic, this);
     AddWidget(mMusicCheckbox);
     ShowSelection();
+}
+
+SetScreensaverMenu::~SetScreensaverMenu() = default;
+
+Image* SetScreensaverMenu::MakeThumbnail(Image* frame, int maxWidth) {
+    if (!frame || frame->GetWidth() <= 0 || frame->GetHeight() <= 0) return frame;
+    if (frame->GetWidth() <= maxWidth) return frame;
+    int height = frame->GetHeight() * maxWidth / frame->GetWidth();
+    auto thumbnail = std::make_unique<Image>(frame->mDisplay);
+    if (!thumbnail->Create(maxWidth, std::max(1, height))) return frame;
+    {
+        Graphics g(thumbnail.get());
+        g.DrawImageStretched(frame, Rect(0, 0, maxWidth, std::max(1, height)),
+                             Rect(0, 0, frame->GetWidth(), frame->GetHeight()));
+    }
+    mThumbnails.push_back(std::move(thumbnail));
+    return mThumbnails.back().get();
 }
 
 void SetScreensaverMenu::ShowSelection() {

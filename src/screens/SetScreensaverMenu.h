@@ -5,10 +5,12 @@
 #include "widgets/CheckboxListener.h"
 #include "widgets/DialogMenu.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class ButtonWidget;
+class Image;
 class Checkbox;
 class InteractiveMenu;
 class PassiveWidget;
@@ -26,6 +28,7 @@ public:
     Checkbox* mMusicCheckbox = nullptr;
 
     explicit SetScreensaverMenu(InteractiveMenu* mainMenu);
+    ~SetScreensaverMenu() override;
 
     // Puts the highlight on the selected picker and disables that picker;
     // with no picker selected the highlight hides.
@@ -46,6 +49,10 @@ protected:
     // The picker pressed, -1 for another id.
     int PickerOf(int id) const;
     void SelectPicker(int index);
+    // The garden's framed picture scaled down to maxWidth when wider; the
+    // popup keeps the copies.
+    Image* MakeThumbnail(Image* frame, int maxWidth);
+    std::vector<std::unique_ptr<Image>> mThumbnails;
 };
 
 // Draws a checkbox's label beside it in the settings popups' style.
