@@ -10,7 +10,10 @@ void MyBoard::ShowMainScreen() {
     ShowMenu(new MainMenu(false, 0));
 }
 
-void MyBoard::ShowPuzzleScreen() { ShowMenu(new PlayPuzzleMenu()); }
+void MyBoard::ShowPuzzleScreen() {
+    if (!GetCurrentProfile()) return;
+    ShowMenu(new PlayPuzzleMenu());
+}
 
 PlayTime* MyBoard::GetPlayTime() {
     ProfileState* state = GetCurrentProfile();
