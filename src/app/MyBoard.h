@@ -4,9 +4,9 @@
 
 class MyBoard : public Board {
 public:
-    // The garden main screen and the puzzle screen are not part of the game
-    // yet: play ends on the board for now.
-    void ShowMainScreen() override {}
-    void ShowPuzzleScreen() override {}
+    // The garden main screen of the selected player; nothing without one.
+    void ShowMainScreen() override;
+    // The puzzle screen of the selected player's mode and level.
+    void ShowPuzzleScreen() override;
     PlayTime* GetPlayTime() override;
 };
