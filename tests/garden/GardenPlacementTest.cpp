@@ -173,6 +173,21 @@ TEST_F(Placement, DragStartsBeyondFivePixels) {
     }
 }
 
+TEST_F(Placement, TheMouseCarriesAPlantByThePointItHolds) {
+    Plant* plant = Place(300, 400); // drawn scaled about its position: 286..313, 379..420
+    EXPECT_EQ(mManager.GetWidgetAt(292, 385), plant);
+    EXPECT_EQ(mManager.GetWidgetAt(316, 400), nullptr);
+    mManager.MouseMove(292, 385);
+    mManager.MouseDown(292, 385, 1);
+    mManager.MouseDrag(300, 390);
+    mManager.MouseDrag(332, 415);
+    mManager.MouseUp(332, 415, 1);
+    EXPECT_EQ(plant->GetBodyX(), 340);
+    EXPECT_EQ(plant->GetBodyY(), 430);
+    EXPECT_FALSE(plant->mDragging);
+    EXPECT_EQ(mGarden->mPlantSpace, 5);
+}
+
 TEST_F(Placement, ABadDropPutsThePlantBack) {
     Place(300, 400);
     Plant* plant = Place(450, 400);
