@@ -228,7 +228,8 @@ bool Garden::IsOverTrash() const { return mTrash && mTrash->GetFrame() > 0; }
 
 void Garden::RenderToImage(Image* image) {
     if (!image) return;
-    image->Create(mWidth, mHeight);
+    // A garden without a background has no size: nothing to picture.
+    if (mWidth <= 0 || mHeight <= 0 || !image->Create(mWidth, mHeight)) return;
     Graphics g(image);
     const int savedRemove = mFlagsMod.mRemoveFlags;
     mFlagsMod.mRemoveFlags = 0;

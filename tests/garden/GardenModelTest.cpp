@@ -129,3 +129,22 @@ TEST_F(GardenTest, AnAnimalStandsWhereItsDefinitionPutsIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GardenTest, AGardenWithoutBackgroundKeepsItsSizeAndItsContents) {
+    Image* stone = MakeImage("stone", 8, 8);
+    gGardenDefs.At("green").mScenery = {{stone, 5, 5, 420}};
+    auto* garden = Add(new StaticGarden("green"));
+    garden->AddWidget(new Animal("cat"));
+    EXPECT_EQ(garden->mWidth, 0);
+    EXPECT_EQ(garden->mHeight, 0);
+    EXPECT_EQ(garden->mBackground, nullptr);
+    ASSERT_EQ(garden->mWidgets.size(), 2u);
+    EXPECT_EQ(garden->mWidgets.front()->mZOrder, 420);
+    Image picture(nullptr);
+    garden->RenderToImage(&picture); // nothing to picture
+    EXPECT_EQ(picture.mWidth, 0);
+}
+
+} // namespace
