@@ -71,6 +71,8 @@ void Garden::OnItemChanged(GardenItem* item) { (void)item; }
 
 void Garden::OnItemRemoved(GardenItem* item) { (void)item; }
 
+void Garden::OnItemMoved(GardenItem* item) { (void)item; }
+
 void Garden::AddWidget(Widget* widget) {
     if (auto* item = dynamic_cast<GardenItem*>(widget)) {
         item->mManager = mManager;

@@ -106,6 +106,25 @@ TEST_F(Variants, TheSavedFileHoldsTheItems) {
     EXPECT_EQ(GetCurrentProfile()->garden, "green");
 }
 
+TEST_F(Variants, APlantMovedByThePlayerIsSavedAtItsNewPlace) {
+    Saved() = {{"plant", "rose", 300, 400}};
+    PlayGarden* garden = MakePlayGarden();
+    Plant* plant = garden->mPlants[0];
+    plant->MouseDown(0, 0, 1);
+    plant->MouseDrag(40, 30);
+    plant->MouseUp(40, 30, 1);
+    EXPECT_EQ(Describe(Saved()), Describe({{"plant", "rose", 340, 430}}));
+    // A drop where it cannot stand puts it back: nothing to write.
+    gWrites = 0;
+    plant->MouseDown(0, 0, 1);
+    plant->MouseDrag(0, 400);
+    plant->MouseUp(0, 400, 1);
+    EXPECT_EQ(plant->GetBodyX(), 340);
+    EXPECT_EQ(plant->GetBodyY(), 430);
+    EXPECT_EQ(gWrites, 0);
+    EXPECT_EQ(Describe(Saved()), Describe({{"plant", "rose", 340, 430}}));
+}
+
 TEST_F(Variants, UnpaidAndSoldItemsAreNotSaved) {
     PlayGarden* garden = MakePlayGarden();
     auto* placed = new Plant("rose");
