@@ -223,6 +223,8 @@ TEST_F(Variants, StaticGardenFillsItselfFromItsScript) {
 }
 
 TEST_F(Variants, BuyingADecorFadesInItsNewLookOnce) {
+    LoadScripts(R"(<animation name="fountain_upgrade"><pause time="30"/></animation>)"
+                R"(<animation name="introduce_decor"><pause time="100"/><persist/></animation>)");
     PlayGarden* garden = MakePlayGarden();
     garden->SetShown(true);
     Decor* fountain = garden->mDecor[0];
@@ -238,7 +240,14 @@ TEST_F(Variants, BuyingADecorFadesInItsNewLookOnce) {
     EXPECT_EQ(top->GetOpacity(), 0.0);
     EXPECT_EQ(top->mParent, garden); // pieces live in the garden
     EXPECT_EQ(top->mZOrder, 401);
+    DynamicWidget* splash = fountain->FindScriptWidget("upgrade");
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->mParent, garden);
+    ASSERT_NE(fountain->GetCurrentScript(), nullptr);
+    EXPECT_EQ(fountain->GetCurrentScript()->mName, "introduce_decor");
     Update(101);
+    EXPECT_EQ(fountain->FindScriptWidget("upgrade"), nullptr); // its script ended
+    EXPECT_EQ(garden->mDecor.size(), 2u); // the decor itself stays
     EXPECT_DOUBLE_EQ(top->GetOpacity(), 1.0);
     // The old look faded out and went.
     for (Widget* child : garden->mWidgets) EXPECT_NE(child, old);
