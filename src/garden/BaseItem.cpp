@@ -73,8 +73,12 @@ void BaseItem::MouseUp(int x, int y, int clickCount) {
             Close();
             if (tracker) tracker->AddMoney(refund);
         } else {
-            if (!IsInsideBounds()) MoveTo(mStartX, mStartY);
+            const bool moved = IsInsideBounds();
+            if (!moved) MoveTo(mStartX, mStartY);
+            const bool wasCounted = mCounted;
             EndMove();
+            // A placed plant that changed its place is saved there at once.
+            if (moved && wasCounted && garden) garden->OnItemMoved(this);
         }
         if (garden) garden->StopMoving();
     }

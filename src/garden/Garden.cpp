@@ -71,6 +71,8 @@ void Garden::OnItemChanged(GardenItem* item) { (void)item; }
 
 void Garden::OnItemRemoved(GardenItem* item) { (void)item; }
 
+void Garden::OnItemMoved(GardenItem* item) { (void)item; }
+
 void Garden::AddWidget(Widget* widget) {
     if (auto* item = dynamic_cast<GardenItem*>(widget)) {
         item->mManager = mManager;
@@ -228,7 +230,8 @@ bool Garden::IsOverTrash() const { return mTrash && mTrash->GetFrame() > 0; }
 
 void Garden::RenderToImage(Image* image) {
     if (!image) return;
-    image->Create(mWidth, mHeight);
+    // A garden without a background has no size: nothing to picture.
+    if (mWidth <= 0 || mHeight <= 0 || !image->Create(mWidth, mHeight)) return;
     Graphics g(image);
     const int savedRemove = mFlagsMod.mRemoveFlags;
     mFlagsMod.mRemoveFlags = 0;

@@ -36,6 +36,8 @@ public:
     // An item left the garden or started leaving it (an animal being sold);
     // the player's garden writes its items back.
     virtual void OnItemRemoved(GardenItem* item);
+    // A placed item was moved by the player; the player's garden saves.
+    virtual void OnItemMoved(GardenItem* item);
 
     void AddWidget(Widget* widget) override;
     void RemoveWidget(Widget* widget) override;

@@ -68,6 +68,11 @@ void PlayGarden::OnItemRemoved(GardenItem* item) {
     if (!mLoading && !mLeaving && mWidgetManager) SaveToProfile();
 }
 
+void PlayGarden::OnItemMoved(GardenItem* item) {
+    (void)item;
+    if (!mLoading && mWidgetManager) SaveToProfile();
+}
+
 void PlayGarden::SaveToProfile() {
     ProfileState* profile = GetCurrentProfile();
     if (!profile) return;

@@ -13,6 +13,7 @@ public:
     void RemovedFromManager(WidgetManager* manager) override;
     void OnItemChanged(GardenItem* item) override;
     void OnItemRemoved(GardenItem* item) override;
+    void OnItemMoved(GardenItem* item) override;
     bool MeetsRequirement(const std::string& name) override { (void)name; return true; }
     void PublishInfo(Animator* info) override;
 

@@ -160,7 +160,8 @@ protected:
 
     Image* MakeImage(const std::string& name, int w, int h, int cols = 1) {
         auto* image = new Image(nullptr);
-        image->Create(w, h);
+        const std::vector<uint32_t> opaque(size_t(w) * h, 0xFF408040u);
+        image->SetBits(opaque.data(), w, h, true, false);
         image->mCelCols = cols;
         mImages.push_back(image);
         gImages.Set(name, image);

@@ -98,3 +98,53 @@ TEST_F(GardenTest, AnimalAndDecorQueries) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GardenTest, AnAnimalStandsWhereItsDefinitionPutsIt) {
+    LoadScripts(R"(<animation name="cat"><set-z value="480"/><persist/></animation>)"
+                R"(<animation name="introduce_cat"><signal message="done_introducing"/><persist/></animation>)");
+    auto* garden = Add(new StaticGarden("green"));
+    auto* cat = new Animal("cat");
+    garden->AddWidget(cat);
+    EXPECT_EQ(cat->mX, 15 + 100); // half the first part's size plus the definition's place
+    EXPECT_EQ(cat->mY, 10 + 450);
+    EXPECT_EQ(cat->mZOrder, 450); // a plain animal keeps its definition's depth
+    ASSERT_EQ(cat->mParts.size(), 2u);
+    EXPECT_EQ(cat->mParts[0]->mX, -15);
+    EXPECT_EQ(cat->mParts[0]->mY, -10);
+    EXPECT_TRUE(cat->mParts[0]->mVisible);
+    EXPECT_FALSE(cat->mParts[1]->mVisible);
+    EXPECT_EQ(cat->mObject, cat->mParts[0]);
+    EXPECT_EQ(cat->GetVariable("object"), "body");
+    EXPECT_EQ(cat->mParts[0]->mParent, cat->mSelf);
+    garden->AddWidget(new Animal("cat"));
+    cat->UpdateDuplicates();
+    EXPECT_EQ(cat->GetVariable("duplicates"), "1");
+    EXPECT_EQ(cat->mZOrder, 480); // "set-z" without an id: the animal itself
+    cat->Introduce();
+    EXPECT_EQ(cat->GetVariable("introduced"), "1");
+    ASSERT_NE(cat->GetCurrentScript(), nullptr);
+    EXPECT_EQ(cat->GetCurrentScript()->mName, "introduce_cat");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GardenTest, AGardenWithoutBackgroundKeepsItsSizeAndItsContents) {
+    Image* stone = MakeImage("stone", 8, 8);
+    gGardenDefs.At("green").mScenery = {{stone, 5, 5, 420}};
+    auto* garden = Add(new StaticGarden("green"));
+    garden->AddWidget(new Animal("cat"));
+    EXPECT_EQ(garden->mWidth, 0);
+    EXPECT_EQ(garden->mHeight, 0);
+    EXPECT_EQ(garden->mBackground, nullptr);
+    ASSERT_EQ(garden->mWidgets.size(), 2u);
+    EXPECT_EQ(garden->mWidgets.front()->mZOrder, 420);
+    Image picture(nullptr);
+    garden->RenderToImage(&picture); // nothing to picture
+    EXPECT_EQ(picture.mWidth, 0);
+}
+
+} // namespace

@@ -143,6 +143,29 @@ TEST_F(Placement, EqualDepthsDrawTheLastSetInFront) {
     EXPECT_LT(pos(b), pos(a));
 }
 
+TEST_F(Placement, OnlySwayingPlantsRunTheSwayScripts) {
+    LoadScripts(R"(<animation name="plant_still"><persist/></animation>)"
+                R"(<animation name="plant_sway"><start-loop/><pause time="10"/><end-loop/></animation>)");
+    DefinePlant("reed", 20, 40, {5, 15, 30, 40}, 1, 10, false);
+    auto* reed = new Plant("reed");
+    mGarden->AddWidget(reed);
+    reed->BeginMove();
+    reed->MoveTo(300, 400);
+    reed->EndMove();
+    EXPECT_TRUE(reed->GetCurrentScript() == nullptr || reed->GetCurrentScript()->mName.empty());
+    auto* rose = new Plant("rose");
+    mGarden->AddWidget(rose);
+    rose->BeginMove();
+    ASSERT_NE(rose->GetCurrentScript(), nullptr);
+    EXPECT_EQ(rose->GetCurrentScript()->mName, "plant_still");
+    rose->MoveTo(450, 400);
+    rose->EndMove();
+    EXPECT_EQ(rose->GetCurrentScript()->mName, "plant_sway");
+    EXPECT_EQ(rose->GetVariable("yoffset"), "50");
+    Update(50); // swaying goes on; the plant stays
+    EXPECT_EQ(mGarden->mPlants.size(), 2u);
+}
+
 TEST_F(Placement, ASecondEndMoveCountsNothing) {
     Plant* plant = Place(300, 400);
     plant->BeginMove();
@@ -171,6 +194,21 @@ TEST_F(Placement, DragStartsBeyondFivePixels) {
         plant->MouseUp(0, 0, 1);
         plant->Close();
     }
+}
+
+TEST_F(Placement, TheMouseCarriesAPlantByThePointItHolds) {
+    Plant* plant = Place(300, 400); // drawn scaled about its position: 286..313, 379..420
+    EXPECT_EQ(mManager.GetWidgetAt(292, 385), plant);
+    EXPECT_EQ(mManager.GetWidgetAt(316, 400), nullptr);
+    mManager.MouseMove(292, 385);
+    mManager.MouseDown(292, 385, 1);
+    mManager.MouseDrag(300, 390);
+    mManager.MouseDrag(332, 415);
+    mManager.MouseUp(332, 415, 1);
+    EXPECT_EQ(plant->GetBodyX(), 340);
+    EXPECT_EQ(plant->GetBodyY(), 430);
+    EXPECT_FALSE(plant->mDragging);
+    EXPECT_EQ(mGarden->mPlantSpace, 5);
 }
 
 TEST_F(Placement, ABadDropPutsThePlantBack) {

@@ -106,6 +106,25 @@ TEST_F(Variants, TheSavedFileHoldsTheItems) {
     EXPECT_EQ(GetCurrentProfile()->garden, "green");
 }
 
+TEST_F(Variants, APlantMovedByThePlayerIsSavedAtItsNewPlace) {
+    Saved() = {{"plant", "rose", 300, 400}};
+    PlayGarden* garden = MakePlayGarden();
+    Plant* plant = garden->mPlants[0];
+    plant->MouseDown(0, 0, 1);
+    plant->MouseDrag(40, 30);
+    plant->MouseUp(40, 30, 1);
+    EXPECT_EQ(Describe(Saved()), Describe({{"plant", "rose", 340, 430}}));
+    // A drop where it cannot stand puts it back: nothing to write.
+    gWrites = 0;
+    plant->MouseDown(0, 0, 1);
+    plant->MouseDrag(0, 400);
+    plant->MouseUp(0, 400, 1);
+    EXPECT_EQ(plant->GetBodyX(), 340);
+    EXPECT_EQ(plant->GetBodyY(), 430);
+    EXPECT_EQ(gWrites, 0);
+    EXPECT_EQ(Describe(Saved()), Describe({{"plant", "rose", 340, 430}}));
+}
+
 TEST_F(Variants, UnpaidAndSoldItemsAreNotSaved) {
     PlayGarden* garden = MakePlayGarden();
     auto* placed = new Plant("rose");
@@ -204,6 +223,8 @@ TEST_F(Variants, StaticGardenFillsItselfFromItsScript) {
 }
 
 TEST_F(Variants, BuyingADecorFadesInItsNewLookOnce) {
+    LoadScripts(R"(<animation name="fountain_upgrade"><pause time="30"/></animation>)"
+                R"(<animation name="introduce_decor"><pause time="100"/><persist/></animation>)");
     PlayGarden* garden = MakePlayGarden();
     garden->SetShown(true);
     Decor* fountain = garden->mDecor[0];
@@ -219,7 +240,14 @@ TEST_F(Variants, BuyingADecorFadesInItsNewLookOnce) {
     EXPECT_EQ(top->GetOpacity(), 0.0);
     EXPECT_EQ(top->mParent, garden); // pieces live in the garden
     EXPECT_EQ(top->mZOrder, 401);
+    DynamicWidget* splash = fountain->FindScriptWidget("upgrade");
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->mParent, garden);
+    ASSERT_NE(fountain->GetCurrentScript(), nullptr);
+    EXPECT_EQ(fountain->GetCurrentScript()->mName, "introduce_decor");
     Update(101);
+    EXPECT_EQ(fountain->FindScriptWidget("upgrade"), nullptr); // its script ended
+    EXPECT_EQ(garden->mDecor.size(), 2u); // the decor itself stays
     EXPECT_DOUBLE_EQ(top->GetOpacity(), 1.0);
     // The old look faded out and went.
     for (Widget* child : garden->mWidgets) EXPECT_NE(child, old);
