@@ -198,6 +198,10 @@ void GameApp::ShowMainScreen() {
     if (mBoard) mBoard->ShowMainScreen();
 }
 
+void GameApp::ShowPuzzleScreen() {
+    if (mBoard) mBoard->ShowPuzzleScreen();
+}
+
 void GameApp::ShowCursorNotice() {
     if (!mShowCursorNotice) return;
     mShowCursorNotice = false;

@@ -124,6 +124,7 @@ public:
     Image* CopyScreenImage() override;
     void Shutdown() override { AppBase::Shutdown(); }
     void ShowMainScreen() override;
+    void ShowPuzzleScreen() override;
 
 private:
     // The data readers' loader, unless another was set before.

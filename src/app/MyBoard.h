@@ -6,7 +6,7 @@ class MyBoard : public Board {
 public:
     // The garden main screen of the selected player; nothing without one.
     void ShowMainScreen() override;
-    // The puzzle screen is not part of the game yet.
-    void ShowPuzzleScreen() override {}
+    // The puzzle screen of the selected player's mode and level.
+    void ShowPuzzleScreen() override;
     PlayTime* GetPlayTime() override;
 };

@@ -6,18 +6,30 @@
 #include "data/GameStats.h"
 #include "data/NameTables.h"
 #include "display/Font.h"
+#include "screens/GardenNotices.h"
 #include "screens/MyTitleScreen.h"
 #include "screens/ScreenTransition.h"
+#include "screens/ToolbarActions.h"
 #include "widgets/ButtonWidget.h"
 #include "data/ProfileManager.h"
 #include "widgets/WidgetManager.h"
 
+namespace {
+// The toolbar's action words and the garden notices of the front-end screens.
+ToolbarActions gToolbarActions;
+GardenNotices gGardenNotices;
+} // namespace
+
 MyGameApp::MyGameApp() : GameApp("Tessaline", "v1.1", 800, 600) {
     mWidgetManager->mSwallowRightClicks = true;
+    SetToolbarActionHandler(&gToolbarActions);
+    SetGoalPopupFactory(&gGardenNotices);
     SetGardenHost(this);
 }
 
 MyGameApp::~MyGameApp() {
+    SetToolbarActionHandler(nullptr);
+    SetGoalPopupFactory(nullptr);
     SetGardenHost(nullptr);
     // Nothing of the profiles is touched while the loading thread reads them.
     WaitForLoadingThread();

@@ -4,6 +4,7 @@
 #include "data/NameTables.h"
 #include "display/Graphics.h"
 #include "display/Image.h"
+#include "screens/EnterNameMenu.h"
 #include "widgets/ButtonWidget.h"
 
 MyTitleScreen::MyTitleScreen() : TitleScreen(gImages.Get("TitleBackground")) {
@@ -34,7 +35,9 @@ void MyTitleScreen::Draw(Graphics* g) {
 void MyTitleScreen::ButtonDepress(int id) {
     TitleScreen::ButtonDepress(id);
     if (!mPlayButton || id != mPlayButton->mId) return;
-    // A new player names themselves first; the name entry is not part of
-    // the game yet, so play begins only for a known player.
-    if (gGameApp && !gGameApp->mPlayerName.empty()) ContinueToGame();
+    // A new player names themselves first; the name entry then continues.
+    if (gGameApp && !gGameApp->mPlayerName.empty())
+        ContinueToGame();
+    else
+        ShowMenu(new EnterNameMenu(this));
 }

@@ -41,6 +41,8 @@ public:
     virtual void CloseMarkedMenus() = 0;
     // The board shows the garden main screen.
     virtual void ShowMainScreen() = 0;
+    // The board shows a new puzzle screen for the current player.
+    virtual void ShowPuzzleScreen() {}
 };
 
 extern MenuHost* gMenuHost;

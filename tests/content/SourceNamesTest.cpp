@@ -183,6 +183,22 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"garden/Toolbar.cpp", "button.hover", "a toolbar script's button hover script"},
     {"garden/Toolbar.cpp", "leave", "a toolbar script's button leave script"},
     {"garden/TutorialToolbar.cpp", "name", "TutorialToolbar's start and queue by name: their callers"},
+    {"screens/HelpMenu.cpp", "\"icon_\" + GetAttribute(\"icon\")", "a help script's button icon"},
+    {"screens/HelpMenu.cpp", "GetAttribute(\"font\")", "a help script's button font"},
+    {"screens/HelpMenu.cpp", "GetAttribute(\"font-over\")", "a help script's button font"},
+    {"screens/HelpMenu.cpp", "GetAttribute(\"font-down\")", "a help script's button font"},
+    {"screens/HelpMenu.cpp", "GetAttribute(\"font-disabled\")", "a help script's button font"},
+    {"screens/HelpMenu.cpp", "GetAttribute(\"sound\")", "a help script's button sound"},
+    {"screens/HelpMenu.cpp", "text", "a help script's button label"},
+    {"screens/HelpMenu.cpp", "name", "HelpMenu::StartScriptByName: its callers (the help page scripts)"},
+    {"screens/HelpMenu.cpp", "carried.hover", "a help script's button hover script"},
+    {"screens/HelpMenu.cpp", "button.action", "a help script's launch button"},
+    {"screens/HelpMenu.cpp", "button.leave", "a help script's button leave script"},
+    {"screens/HelpMenu.cpp", "button.hover", "a help script's button hover script"},
+    {"screens/HelpMenu.cpp", "leave", "a help script's button leave script"},
+    {"screens/SetScreensaverMenu.cpp", "key", "DrawCheckboxLabel: its callers' label keys"},
+    {"garden/BuyItem.cpp", "cancelled ? std::string(\"action_canceled\") : \"cannot_place_\" + mKind",
+     "\"action_canceled\" and \"cannot_place_plant\" (plants are the only placed items)"},
     {"garden/InteractiveMenu.cpp", "reasonKeys[i]", "the items' purchase and placement reasons"},
     {"garden/Tutorial.cpp", "mScriptName", "the shop tutorial scripts, started only when defined"},
     {"garden/Tutorial.cpp", "GetAttribute(\"load\")", "a shop tutorial script's toolbar step"},
@@ -213,6 +229,8 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"garden/Decor.cpp", "mDef->mName", "game.xml: the script named like a decor"},
     {"garden/Garden.cpp", "kMoveMenuScript", "the toolbar's scripts, which come with the toolbar"},
     {"garden/Garden.cpp", "kMenuScript", "the toolbar's scripts, which come with the toolbar"},
+    {"puzzle/PlayPuzzleMenu.cpp", "name", "PuzzleHost::PlaySound: the board's sounds"},
+    {"puzzle/TutorialGrid.h", "mScriptName", "a level's tutorial script, started only when it exists"},
     {"data/Fonts.cpp", "name", "FindFontOrDefault: its callers"},
     {"data/Fonts.cpp", "std::string()", "the default font, made from the first font of fonts.xml"},
 };
@@ -227,6 +245,15 @@ struct AwaitedWord {
 };
 const std::vector<AwaitedWord> kAwaitedWords = {
     {"tutorial_popup_ok", "waiting-for-popup", "garden/Tutorial.cpp"},
+    {"start", "start", "puzzle/PlayPuzzleMenu.cpp"},
+    {"finished", "finished", "puzzle/PlayPuzzleMenu.cpp"},
+    {"time_up", "time-up", "puzzle/PlayPuzzleMenu.cpp"},
+    {"time_warning1", "time-warning-done", "puzzle/PlayPuzzleMenu.cpp"},
+    {"time_warning2", "time-warning-done", "puzzle/PlayPuzzleMenu.cpp"},
+    {"no_more_moves", "no-more-moves", "puzzle/PlayPuzzleMenu.cpp"},
+    {"introduce_animal", "done_introducing", "garden/WatchedItemAction.cpp"},
+    {"introduce_decor", "done_introducing", "garden/WatchedItemAction.cpp"},
+    {"sell_animal", "done_selling", "garden/WatchedItemAction.cpp"},
 };
 
 // The attributes of script steps that name content, as the animator reads
