@@ -6,6 +6,7 @@
 #include "garden/ToolbarButton.h"
 #include "garden/TutorialGarden.h"
 #include "garden/TutorialToolbar.h"
+#include "widgets/MenuHost.h"
 #include "widgets/ModalFlags.h"
 #include "widgets/WidgetManager.h"
 
@@ -113,6 +114,11 @@ void Tutorial::AnimationSignal(int widgetId, const std::string& message) {
 }
 
 void Tutorial::BeforeMouseDown(int clickCount) {
+    // A click on a popup above the main screen is not meant for the tutorial.
+    if (gMenuHost && mMenu && !mMenu->mIsActiveMenu) {
+        AnimationWidget::BeforeMouseDown(clickCount);
+        return;
+    }
     if (IsWaitingFor(TUTORIAL_WAIT_POPUP_READY) && mPopup) {
         mPopup->StartScriptByName("tutorial_popup_done");
         mWaitKind = TUTORIAL_WAIT_POPUP_CLOSING;
