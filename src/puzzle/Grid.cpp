@@ -3,16 +3,12 @@
 #include "data/NameTables.h"
 #include "data/PuzzleStats.h"
 #include "display/Image.h"
+#include "puzzle/ModeNames.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-namespace {
-std::string ModeName(const char* stem, int mode) { return stem + std::to_string(mode); }
-
-bool LevelReached(int level, const char* stem, int mode) { return level + 1 >= gInts.Get(ModeName(stem, mode)); }
-} // namespace
 
 Grid::Grid(GameMode mode, int level, const PUZZLE& puzzle) : PassiveWidget(0, 0, nullptr, true) {
     mTileSize = gInts.Get("tile-size");
@@ -21,10 +17,10 @@ Grid::Grid(GameMode mode, int level, const PUZZLE& puzzle) : PassiveWidget(0, 0,
     mRockFrequency = puzzle.rocks;
     mOilFrequency = puzzle.oil;
     mSunFrequency = puzzle.suns;
-    if (LevelReached(level, "water-level", mode)) mWaterFrequency = gInts.Get(ModeName("water-frequency", mode));
-    if (LevelReached(level, "wind-level", mode)) mWindFrequency = gInts.Get(ModeName("wind-frequency", mode));
+    if (ModeNames::LevelReached(level, "water-level", mode)) mWaterFrequency = ModeNames::Int("water-frequency", mode);
+    if (ModeNames::LevelReached(level, "wind-level", mode)) mWindFrequency = ModeNames::Int("wind-frequency", mode);
     mMode = mode;
-    mGroundImage = gImages.Get(ModeName("ground", mode));
+    mGroundImage = ModeNames::Picture("ground", mode);
     mTopGroundStage = mGroundImage ? std::max(0, mGroundImage->mCelRows * mGroundImage->mCelCols - 1) : 0;
 
     mCells.resize(mColumns);

@@ -147,6 +147,7 @@ void GridCell::ShowNotice(int amount, bool isMoney) {
         mNotice->mDrawLayer = 10;
         mNotice->mDeleteWhenRemoved = false;
         mNotice->mMouseVisible = false;
+        mNotice->mClip = false;
         auto* text = new NumericalTextWidget(0, 0, 0, font, NoticeTemplate(isMoney), &mNoticeAmount, 0);
         text->mMouseVisible = false;
         mNotice->RegisterWidget("t", text);

@@ -8,6 +8,7 @@
 #include "display/Graphics.h"
 #include "display/Image.h"
 #include "puzzle/CellCode.h"
+#include "puzzle/ModeNames.h"
 #include "puzzle/PuzzleHost.h"
 #include "puzzle/Tile.h"
 #include "puzzle/Vine.h"
@@ -20,7 +21,9 @@
 #include <cstdio>
 
 namespace {
-std::string ModeName(const char* stem, int mode) { return stem + std::to_string(mode); }
+// The end signals of the board's own wipes (not script words).
+const char* const kIntroSignal = "intro-complete";
+const char* const kFinishSignal = "finished-complete";
 
 // The sun's four arms of two cells: left, down, right, up.
 constexpr int kSunArms[4][2][2] = {
@@ -56,19 +59,21 @@ PlayGrid::PlayGrid(GameMode mode, int level, const PUZZLE& puzzle, PuzzleHost* s
     : Grid(mode, level, puzzle), mScreen(screen) {
     mWarningTime = gInts.Get("warning-time");
     mWarningCountdown = mWarningTime;
-    mMaxRock = gInts.Get(ModeName("max-rock", mode));
-    mMaxOil = gInts.Get(ModeName("max-oil", mode));
+    mMaxRock = ModeNames::Int("max-rock", mode);
+    mMaxOil = ModeNames::Int("max-oil", mode);
     mNewHintTime = gInts.Get("new-hint-time");
-    mHintDelay = gInts.Get(ModeName("hint-delay", mode));
+    mHintDelay = ModeNames::Int("hint-delay", mode);
     mFlagsMod.mAddFlags |= WIDGETFLAGS_BATCH_DRAW;
     mForwardMouse = false;
     mMouseVisible = true;
+    // The frame lies around the cells and notices float above them.
+    mClip = false;
 
     mContext.mGrid = this;
     mContext.mHost = screen;
     mContext.mTileSize = mTileSize;
     mContext.mModeDigit = int(mode);
-    mContext.mHighlightUnderVines = gInts.Get(ModeName("highight-under-vines", mode)) != 0;
+    mContext.mHighlightUnderVines = ModeNames::Int("highight-under-vines", mode) != 0;
     mContext.mRandom = random ? random : &plat::SharedRandom();
 
     ProfileState* profile = screen ? screen->GetProfile() : nullptr;
@@ -83,7 +88,7 @@ PlayGrid::PlayGrid(GameMode mode, int level, const PUZZLE& puzzle, PuzzleHost* s
     if (mColumns == 0 || mRows == 0) mError = "the puzzle has no cells";
     SetupColorSet(puzzle.flowers, gardenDef);
 
-    Image* transition = gImages.Get(ModeName("ground", mode) + "_transition");
+    Image* transition = ModeNames::StepPicture("ground", mode);
     int celWidth = transition ? transition->GetCelWidth() : mTileSize;
     int celHeight = transition ? transition->GetCelHeight() : mTileSize;
     mTransitions.assign(mColumns, std::vector<DynamicWidget*>(mRows, nullptr));
@@ -99,14 +104,14 @@ PlayGrid::PlayGrid(GameMode mode, int level, const PUZZLE& puzzle, PuzzleHost* s
             mTransitions[x][y] = sprite;
         }
 
-    if (level + 1 >= gInts.Get(ModeName("spade-level", mode)) && !mColorSet.empty())
-        SetupMeter(Spade, mColorSet[0], gInts.Get(ModeName("spade-count", mode)), profile ? profile->spade : 0);
-    if (level + 1 >= gInts.Get(ModeName("shuffle-level", mode)) && mColorSet.size() >= 2)
-        SetupMeter(Shuffle, mColorSet[1], gInts.Get(ModeName("shuffle-count", mode)), profile ? profile->shuffle : 0);
-    if (level + 1 >= gInts.Get(ModeName("coin-level", mode))) {
-        mCoinThresholds = {gInts.Get(ModeName("gold-coin-threshold", mode)),
-                           gInts.Get(ModeName("silver-coin-threshold", mode)),
-                           gInts.Get(ModeName("bronze-coin-threshold", mode))};
+    if (ModeNames::LevelReached(level, "spade-level", mode) && !mColorSet.empty())
+        SetupMeter(Spade, mColorSet[0], ModeNames::Int("spade-count", mode), profile ? profile->spade : 0);
+    if (ModeNames::LevelReached(level, "shuffle-level", mode) && mColorSet.size() >= 2)
+        SetupMeter(Shuffle, mColorSet[1], ModeNames::Int("shuffle-count", mode), profile ? profile->shuffle : 0);
+    if (ModeNames::LevelReached(level, "coin-level", mode)) {
+        mCoinThresholds = {ModeNames::Int("gold-coin-threshold", mode),
+                           ModeNames::Int("silver-coin-threshold", mode),
+                           ModeNames::Int("bronze-coin-threshold", mode)};
         mCoinKinds = {coin_gold, coin_silver, coin_bronze};
     }
 
@@ -189,7 +194,7 @@ void PlayGrid::AddedToManager(WidgetManager* manager) {
         mScreen->SetShuffleMeter(mMeters[Shuffle].mFill, true);
     }
     if (mError.empty()) InitialFill();
-    PlaySnapshot(gImages.Get("mask"), 0.0, 1.0, "intro-complete");
+    PlaySnapshot(gImages.Get("mask"), 0.0, 1.0, kIntroSignal);
 }
 
 void PlayGrid::PlaySnapshot(Image* mask, double from, double to, const std::string& signal) {
@@ -218,7 +223,7 @@ void PlayGrid::PlaySnapshot(Image* mask, double from, double to, const std::stri
 
 void PlayGrid::AnimationSignal(int widgetId, const std::string& message) {
     (void)widgetId;
-    if (message == "intro-complete") {
+    if (message == kIntroSignal) {
         if (mStartOverlayShown) return;
         mStartOverlayShown = true;
         if (mScreen) mScreen->ShowStartOverlay();
@@ -333,6 +338,9 @@ void PlayGrid::OnAllTilesIdle() {
         mRefilled = false;
     } else if ((mDisabled && mStepsLeft > 0) || !mWidgetManager) {
         return;
+    } else if (mRefillCountdown > 0) {
+        // A refill is pending: its own idle moment goes on from here.
+        return;
     }
     mSpawnSpecials = true;
     if (mHadIce && mContext.mIceCount == 0) {
@@ -370,7 +378,7 @@ void PlayGrid::OnAllTilesIdle() {
 }
 
 void PlayGrid::PlayFinish() {
-    PlaySnapshot(gImages.Get("conceal_mask"), 1.0, 0.0, "finished-complete");
+    PlaySnapshot(gImages.Get("conceal_mask"), 1.0, 0.0, kFinishSignal);
     SetVisible(false);
 }
 
@@ -770,7 +778,7 @@ void PlayGrid::ShowAreaPreview(int x, int y) {
         delete picture;
         return;
     }
-    if (Image* square = gImages.Get(ModeName("poweruphighlight", int(mMode)))) {
+    if (Image* square = ModeNames::Picture("poweruphighlight", int(mMode))) {
         Graphics g(picture);
         g.SetDrawMode(4);
         for (const CellPos& c : kept) g.DrawImage(square, (c.mX - x1) * tile, (c.mY - y1) * tile);

@@ -6,18 +6,16 @@
 #include "display/Image.h"
 #include "puzzle/BoardContext.h"
 #include "puzzle/GridCell.h"
+#include "puzzle/ModeNames.h"
 #include "puzzle/PlayGrid.h"
 #include "puzzle/PuzzleHost.h"
 #include "widgets/ModalFlags.h"
 
 #include <algorithm>
 
-namespace {
-std::string ModeName(const char* stem, int mode) { return stem + std::to_string(mode); }
-} // namespace
 
 Tile::Tile(GridCell* cell, int rowOffset, bool initial)
-    : AnimationWidget("", 0, 0), mGrid(cell->mGrid), mContext(&cell->mGrid->GetContext()), mCell(cell),
+    : AnimationWidget(std::string(), 0, 0), mGrid(cell->mGrid), mContext(&cell->mGrid->GetContext()), mCell(cell),
       mType(cell->mTileType), mColor(cell->mColor) {
     mMouseVisible = false;
     mClip = false;
@@ -45,10 +43,10 @@ Tile::Tile(GridCell* cell, int rowOffset, bool initial)
         break;
     }
     case rock: ++mContext->mRockCount; break;
-    case boulder: mCountdown = gInts.Get(ModeName("boulder-countdown", mode)); break;
+    case boulder: mCountdown = ModeNames::Int("boulder-countdown", mode); break;
     case oil:
         ++mContext->mOilCount;
-        mCountdown = gInts.Get(ModeName("oil-countdown", mode));
+        mCountdown = ModeNames::Int("oil-countdown", mode);
         // Scripts follow the countdown through a live-integer handle.
         mCountdownHandle = gLiveIntegers.Publish(&mCountdown);
         SetIntVariable("countdown-value", mCountdownHandle);
@@ -278,16 +276,16 @@ void Tile::Destroy() {
     SetState(TILE_DONE);
     PayCoin();
     std::string script = mKindWord + "_done";
-    StartScriptByName(AnimationExists(script) ? script : "tile_done");
+    if (AnimationExists(script)) StartScriptByName(script);
+    else StartScriptByName("tile_done");
 }
 
 void Tile::PayCoin() {
-    const char* cash = mType == coin_bronze ? "bronze-coin-cash"
-                       : mType == coin_silver ? "silver-coin-cash"
-                       : mType == coin_gold ? "gold-coin-cash"
-                                            : nullptr;
-    if (!cash || !mGrid) return;
-    mGrid->PayCoinAt(int(mSprite->GetPosX()), int(mSprite->GetPosY()), gInts.Get(cash));
+    if (!IsCoinTileType(mType) || !mGrid) return;
+    int cash = mType == coin_bronze   ? gInts.Get("bronze-coin-cash")
+               : mType == coin_silver ? gInts.Get("silver-coin-cash")
+                                      : gInts.Get("gold-coin-cash");
+    mGrid->PayCoinAt(int(mSprite->GetPosX()), int(mSprite->GetPosY()), cash);
     if (mContext->mHost) mContext->mHost->PlaySound("coin");
 }
 

@@ -4,6 +4,7 @@ Vine::Vine(int x, int y, int value, int tileSize) : AnimationWidget("vine", x * 
     mZOrder = 1;
     mDrawLayer = 1;
     mMouseVisible = false;
+    mClip = false;
     SetIntVariable("frame", value < 3 ? 1 : 0);
     SetIntVariable("should-flip", value == 2 ? 1 : 0);
 }

@@ -146,6 +146,11 @@ const std::vector<LookupForm> kFormedNames = {
     {R"(\bNoticeMenu\s*\()", 0, Kind::Text, {"_title", "_text"}},
     {R"(\bConfirmMainMenu\s*\()", 1, Kind::Text, {"_title", "_text", "_confirm", "_cancel"}},
     {R"(\bDrawTextBox\s*\()", 1, Kind::Image, kTextBoxPieces},
+    // puzzle/ModeNames.cpp: stem + the GameMode digit (+ "_transition").
+    {R"(\bModeNames::(?:Int|LevelReached)\s*\()", 0, Kind::Int, {"0", "1"}},
+    {R"(\bModeNames::LevelReached\s*\()", 1, Kind::Int, {"0", "1"}},
+    {R"(\bModeNames::Picture\s*\()", 0, Kind::Image, {"0", "1"}},
+    {R"(\bModeNames::StepPicture\s*\()", 0, Kind::Image, {"0_transition", "1_transition"}},
 };
 
 // Strict lookups whose name is not a literal, by file and argument: where
@@ -231,6 +236,11 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"garden/Garden.cpp", "kMenuScript", "the toolbar's scripts, which come with the toolbar"},
     {"puzzle/PlayPuzzleMenu.cpp", "name", "PuzzleHost::PlaySound: the board's sounds"},
     {"puzzle/TutorialGrid.h", "mScriptName", "a level's tutorial script, started only when it exists"},
+    {"puzzle/ModeNames.cpp", "stem + std::to_string(mode)", "the ModeNames patterns"},
+    {"puzzle/ModeNames.cpp", "stem + std::to_string(mode) + \"_transition\"", "the ModeNames::StepPicture pattern"},
+    {"puzzle/PlayGrid.cpp", "garden", "game.xml: the flower sheet named like each playable garden"},
+    {"puzzle/Tile.cpp", "imageName", "the tile kind words and the garden names (tests/puzzle checks them)"},
+    {"puzzle/Tile.cpp", "script", "the tile kind words (tests/puzzle checks them)"},
     {"data/Fonts.cpp", "name", "FindFontOrDefault: its callers"},
     {"data/Fonts.cpp", "std::string()", "the default font, made from the first font of fonts.xml"},
 };
@@ -254,6 +264,8 @@ const std::vector<AwaitedWord> kAwaitedWords = {
     {"introduce_animal", "done_introducing", "garden/WatchedItemAction.cpp"},
     {"introduce_decor", "done_introducing", "garden/WatchedItemAction.cpp"},
     {"sell_animal", "done_selling", "garden/WatchedItemAction.cpp"},
+    {"time_warning", "time-warning-done", "puzzle/PlayGrid.cpp"},
+    {"first_tile", "introduced-tile", "puzzle/PlayGrid.cpp"},
 };
 
 // The attributes of script steps that name content, as the animator reads
