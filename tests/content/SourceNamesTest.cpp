@@ -241,6 +241,13 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"garden/Decor.cpp", "mDef->mName", "game.xml: the script named like a decor"},
     {"garden/Garden.cpp", "kMoveMenuScript", "the toolbar's scripts, which come with the toolbar"},
     {"garden/Garden.cpp", "kMenuScript", "the toolbar's scripts, which come with the toolbar"},
+    {"puzzle/PlayPuzzleMenu.cpp", "name", "PuzzleHost::PlaySound: the board's sounds"},
+    {"puzzle/TutorialGrid.h", "mScriptName", "a level's tutorial script, started only when it exists"},
+    {"puzzle/ModeNames.cpp", "stem + std::to_string(mode)", "the ModeNames patterns"},
+    {"puzzle/ModeNames.cpp", "stem + std::to_string(mode) + \"_transition\"", "the ModeNames::StepPicture pattern"},
+    {"puzzle/PlayGrid.cpp", "garden", "game.xml: the flower sheet named like each playable garden"},
+    {"puzzle/Tile.cpp", "imageName", "the tile kind words and the garden names (tests/puzzle checks them)"},
+    {"puzzle/Tile.cpp", "script", "the tile kind words (tests/puzzle checks them)"},
     {"data/Fonts.cpp", "name", "FindFontOrDefault: its callers"},
     {"data/Fonts.cpp", "std::string()", "the default font, made from the first font of fonts.xml"},
 };
@@ -254,6 +261,7 @@ struct AwaitedWord {
     const char* where; // the file below src/ that waits
 };
 const std::vector<AwaitedWord> kAwaitedWords = {
+    {"tutorial_popup_ok", "waiting-for-popup", "garden/Tutorial.cpp"},
     {"start", "start", "puzzle/PlayPuzzleMenu.cpp"},
     {"finished", "finished", "puzzle/PlayPuzzleMenu.cpp"},
     {"time_up", "time-up", "puzzle/PlayPuzzleMenu.cpp"},
@@ -266,6 +274,8 @@ const std::vector<AwaitedWord> kAwaitedWords = {
     {"introduce_animal", "done_introducing", "garden/WatchedItemAction.cpp"},
     {"introduce_decor", "done_introducing", "garden/WatchedItemAction.cpp"},
     {"sell_animal", "done_selling", "garden/WatchedItemAction.cpp"},
+    {"time_warning", "time-warning-done", "puzzle/PlayGrid.cpp"},
+    {"first_tile", "introduced-tile", "puzzle/PlayGrid.cpp"},
 };
 
 // The attributes of script steps that name content, as the animator reads

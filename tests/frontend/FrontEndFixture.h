@@ -70,7 +70,10 @@ protected:
         ASSERT_EQ(stats.GetResult(), ParseResult::Read);
     }
     void Update(int n = 1) {
-        for (int i = 0; i < n; ++i) mApp.mWidgetManager->UpdateFrame();
+        for (int i = 0; i < n; ++i) {
+            mApp.mWidgetManager->UpdateFrame();
+            mApp.mWidgetManager->UpdateFrameF(1.0f);
+        }
     }
 
     FrontEndApp mApp;
