@@ -146,6 +146,11 @@ const std::vector<LookupForm> kFormedNames = {
     {R"(\bNoticeMenu\s*\()", 0, Kind::Text, {"_title", "_text"}},
     {R"(\bConfirmMainMenu\s*\()", 1, Kind::Text, {"_title", "_text", "_confirm", "_cancel"}},
     {R"(\bDrawTextBox\s*\()", 1, Kind::Image, kTextBoxPieces},
+    // puzzle/ModeNames.cpp: stem + the GameMode digit (+ "_transition").
+    {R"(\bModeNames::(?:Int|LevelReached)\s*\()", 0, Kind::Int, {"0", "1"}},
+    {R"(\bModeNames::LevelReached\s*\()", 1, Kind::Int, {"0", "1"}},
+    {R"(\bModeNames::Picture\s*\()", 0, Kind::Image, {"0", "1"}},
+    {R"(\bModeNames::StepPicture\s*\()", 0, Kind::Image, {"0_transition", "1_transition"}},
 };
 
 // Strict lookups whose name is not a literal, by file and argument: where
@@ -193,6 +198,11 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"garden/Decor.cpp", "mDef->mName", "game.xml: the script named like a decor"},
     {"garden/Garden.cpp", "kMoveMenuScript", "the toolbar's scripts, which come with the toolbar"},
     {"garden/Garden.cpp", "kMenuScript", "the toolbar's scripts, which come with the toolbar"},
+    {"puzzle/ModeNames.cpp", "stem + std::to_string(mode)", "the ModeNames patterns"},
+    {"puzzle/ModeNames.cpp", "stem + std::to_string(mode) + \"_transition\"", "the ModeNames::StepPicture pattern"},
+    {"puzzle/PlayGrid.cpp", "garden", "game.xml: the flower sheet named like each playable garden"},
+    {"puzzle/Tile.cpp", "imageName", "the tile kind words and the garden names (tests/puzzle checks them)"},
+    {"puzzle/Tile.cpp", "script", "the tile kind words (tests/puzzle checks them)"},
     {"data/Fonts.cpp", "name", "FindFontOrDefault: its callers"},
     {"data/Fonts.cpp", "std::string()", "the default font, made from the first font of fonts.xml"},
 };
@@ -205,7 +215,10 @@ struct AwaitedWord {
     const char* message;
     const char* where; // the file below src/ that waits
 };
-const std::vector<AwaitedWord> kAwaitedWords = {};
+const std::vector<AwaitedWord> kAwaitedWords = {
+    {"time_warning", "time-warning-done", "puzzle/PlayGrid.cpp"},
+    {"first_tile", "introduced-tile", "puzzle/PlayGrid.cpp"},
+};
 
 // The attributes of script steps that name content, as the animator reads
 // them: the word ("" for any), the attribute and what it names.
