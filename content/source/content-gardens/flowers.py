@@ -89,9 +89,10 @@ def sheet(garden):
     svg = Svg(CEL * FRAMES, CEL * len(COLOURS))
     for row, (fill, edge, centre, shape) in enumerate(COLOURS):
         for col in range(FRAMES):
-            t = col / FRAMES
+            # The board plays the frames forth and back: rest at the first, full glow at the last.
+            t = col / (FRAMES - 1)
             cx, cy = CEL / 2, CEL / 2
-            pulse = 0.5 - 0.5 * math.cos(2 * math.pi * t)  # 0 at rest, 1 half way through the highlight
+            pulse = 0.5 - 0.5 * math.cos(math.pi * t)
             r = CEL * (0.36 + 0.03 * pulse)
             out = [f'<g transform="translate({col * CEL} {row * CEL})">']
             if pulse > 0:
@@ -99,7 +100,7 @@ def sheet(garden):
                 out.append(circle(cx, cy, CEL * 0.5, gg))
             out.append(ellipse(cx + 2, cy + r * 0.9, r * 0.8, r * 0.2, "#1f3a18", 'opacity="0.2"'))
             out.append(backing(svg, style, cx, cy, r))
-            out.append(petals(svg, cx, cy, r, shape, fill, edge, 360.0 / 8 * t if shape != "bell" else 20 * math.sin(2 * math.pi * t)))
+            out.append(petals(svg, cx, cy, r, shape, fill, edge, 24 * t if shape != "bell" else 14 * math.sin(math.pi * t)))
             if shape != "bell":
                 cg = svg.rad([(0, "#ffffff"), (0.4, centre), (1, centre)], 0.4, 0.4, 0.6)
                 out.append(circle(cx, cy, r * 0.24, cg, stroke("#a8761a", 1)))
