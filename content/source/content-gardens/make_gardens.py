@@ -8,9 +8,10 @@ import random
 
 import animals
 import decor
+import flowers
 import plants
 import scenes
-from svg import Svg
+from svg import Svg, star
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -22,9 +23,9 @@ NOSWAY = ' sway="0"'
 
 # Garden types: close rect, far rect (left, right, top, bottom), scales, edge limits.
 TYPES = {
-    "meadow": ((0, 800, 250, 575), (50, 750, 90, 330), 1.0, 0.62, 8, 792),
-    "lakeside": ((0, 800, 240, 575), (40, 760, 80, 300), 1.0, 0.55, 8, 792),
-    "terrace": ((0, 800, 230, 575), (70, 730, 90, 320), 1.0, 0.6, 8, 792),
+    "meadow": ((0, 800, 240, 505), (50, 750, 90, 330), 1.0, 0.66, 8, 792),
+    "lakeside": ((0, 800, 230, 505), (40, 760, 80, 300), 1.0, 0.6, 8, 792),
+    "terrace": ((0, 800, 220, 505), (70, 730, 90, 320), 1.0, 0.64, 8, 792),
 }
 
 # Plants: name -> (picture w, h, size, cost, sway)
@@ -45,43 +46,43 @@ PLANTS = {
 
 # Ground animals: name -> (cel w, h, size, cost, limit, x, y, [(dx, dy) for the 2nd, 3rd copy])
 GROUND = {
-    "rabbit": (90, 80, 3, 150, 2, 420, 470, [(110, 25)]),
-    "hedgehog": (90, 70, 2, 110, 2, 170, 480, [(-110, 40)]),
-    "cat": (90, 90, 4, 220, 1, 640, 470, []),
-    "hen": (80, 80, 2, 120, 3, 300, 470, [(75, 18), (-70, 30)]),
-    "squirrel": (80, 80, 3, 180, 2, 180, 495, [(420, -70)]),
+    "rabbit": (90, 80, 3, 150, 2, 450, 400, [(100, 5)]),
+    "hedgehog": (90, 70, 2, 110, 2, 200, 420, [(-45, -62)]),
+    "cat": (90, 90, 4, 220, 1, 370, 398, []),
+    "hen": (80, 80, 2, 120, 3, 430, 405, [(70, 0), (140, -20)]),
+    "squirrel": (80, 80, 3, 180, 2, 180, 415, [(420, -70)]),
     "goat": (110, 100, 5, 320, 1, 600, 332, []),
     "duck": (90, 70, 3, 220, 3, 270, 392, [(95, 32), (185, 5)]),
-    "frog": (70, 60, 2, 150, 2, 610, 500, [(-470, 0)]),
-    "tortoise": (90, 70, 4, 300, 1, 110, 420, []),
+    "frog": (70, 60, 2, 150, 2, 470, 380, [(110, 20)]),
+    "tortoise": (90, 70, 4, 300, 1, 140, 410, []),
     "owl": (70, 90, 5, 420, 1, 435, 318, []),
-    "fox": (100, 90, 5, 450, 1, 560, 380, []),
-    "badger": (100, 70, 3, 260, 2, 190, 490, [(-150, 25)]),
+    "fox": (100, 90, 5, 450, 1, 575, 398, []),
+    "badger": (100, 70, 3, 260, 2, 330, 415, [(0, -60)]),
 }
 
 # Flying animals: name -> (cel size, size, cost, limit, fly-speed, scale, landing spots (x, y, z, if))
 FLYING = {
-    "butterfly": (64, 1, 60, 3, 1.6, 1.0, [(160, 198, 335, "rose_arch"), (535, 428, 518, "birdbath"), (650, 300, 562, ""),
-                                            (500, 335, 388, "bench")]),
-    "bumblebee": (60, 1, 50, 3, 2.0, 0.8, [(185, 232, 335, "rose_arch"), (90, 410, 540, "well"), (700, 330, 562, "")]),
-    "robin": (80, 2, 140, 2, 2.4, 1.0, [(294, 378, 510, "scarecrow"), (140, 300, 575, ""), (752, 360, 470, "water_pump")]),
-    "honeybee": (60, 1, 70, 3, 2.0, 0.8, [(362, 312, 380, "beehive"), (100, 340, 575, ""), (495, 412, 500, "apple_cart")]),
-    "dragonfly": (70, 2, 170, 3, 2.6, 1.0, [(430, 418, 400, "lily_pads"), (440, 468, 550, "jetty"), (250, 392, 505, ""),
-                                            (650, 330, 525, "")]),
-    "moth": (64, 2, 180, 3, 1.5, 0.9, [(350, 272, 340, "paper_lanterns"), (636, 272, 420, "moon_gate"), (330, 405, 556, "")]),
-    "firefly": (56, 1, 100, 3, 1.3, 0.7, [(575, 500, 552, "star_pool"), (130, 330, 566, ""), (720, 434, 542, "stargazer")]),
+    "butterfly": (64, 1, 60, 3, 1.6, 1.0, [(160, 198, 335, "rose_arch"), (561, 397, 494, "birdbath"), (650, 300, 505, ""),
+                                            (545, 322, 388, "bench")]),
+    "bumblebee": (60, 1, 50, 3, 2.0, 0.8, [(185, 232, 335, "rose_arch"), (392, 326, 464, "well"), (700, 330, 505, "")]),
+    "robin": (80, 2, 140, 2, 2.4, 1.0, [(388, 340, 450, "scarecrow"), (160, 300, 505, ""), (770, 362, 470, "water_pump")]),
+    "honeybee": (60, 1, 70, 3, 2.0, 0.8, [(312, 312, 382, "beehive"), (170, 330, 505, ""), (325, 405, 490, "apple_cart")]),
+    "dragonfly": (70, 2, 170, 3, 2.6, 1.0, [(430, 418, 400, "lily_pads"), (440, 325, 418, "jetty"), (250, 392, 500, ""),
+                                            (650, 330, 500, "")]),
+    "moth": (64, 2, 180, 3, 1.5, 0.9, [(350, 272, 340, "paper_lanterns"), (580, 296, 454, "moon_gate"), (470, 405, 500, "")]),
+    "firefly": (56, 1, 100, 3, 1.3, 0.7, [(225, 455, 492, "star_pool"), (170, 330, 500, ""), (690, 380, 472, "stargazer")]),
 }
 
 # Decor: name -> (w, h, x, y, z, size, cost)
 DECOR = {
-    "rose_arch": (112, 150, 104, 186, 335, 4, 240), "bench": (130, 72, 440, 318, 388, 3, 180),
-    "birdbath": (72, 102, 498, 418, 518, 4, 260), "well": (124, 142, 28, 400, 540, 5, 320),
-    "beehive": (64, 84, 330, 298, 380, 4, 300), "scarecrow": (92, 150, 250, 362, 510, 4, 320),
-    "apple_cart": (150, 100, 420, 400, 500, 5, 380), "water_pump": (62, 112, 718, 360, 470, 6, 420),
-    "lily_pads": (180, 60, 350, 402, 400, 5, 380), "jetty": (90, 100, 400, 455, 552, 6, 460),
-    "rowboat": (110, 52, 250, 432, 470, 5, 420), "fountain": (104, 124, 70, 300, 422, 6, 500),
-    "paper_lanterns": (210, 96, 296, 244, 340, 6, 520), "moon_gate": (150, 162, 560, 258, 420, 7, 640),
-    "stargazer": (92, 122, 680, 420, 542, 5, 480), "star_pool": (150, 62, 500, 490, 552, 7, 600),
+    "rose_arch": (112, 150, 104, 186, 335, 4, 240), "bench": (130, 72, 480, 316, 388, 3, 180),
+    "birdbath": (72, 102, 525, 392, 494, 4, 260), "well": (124, 142, 330, 322, 464, 5, 320),
+    "beehive": (64, 84, 280, 298, 382, 4, 300), "scarecrow": (92, 150, 380, 300, 450, 4, 320),
+    "apple_cart": (150, 100, 250, 390, 490, 5, 380), "water_pump": (62, 112, 718, 360, 470, 6, 420),
+    "lily_pads": (180, 60, 350, 402, 400, 5, 380), "jetty": (90, 100, 430, 318, 418, 6, 460),
+    "rowboat": (110, 52, 250, 432, 470, 5, 420), "fountain": (104, 124, 140, 280, 404, 6, 500),
+    "paper_lanterns": (210, 96, 296, 244, 340, 6, 520), "moon_gate": (150, 162, 505, 292, 454, 7, 640),
+    "stargazer": (92, 122, 675, 350, 472, 5, 480), "star_pool": (150, 62, 150, 430, 492, 7, 600),
 }
 
 GARDENS = [
@@ -328,19 +329,36 @@ def main():
         assets.append(("icon_" + name, 1))
     write("fountain_spray", decor.fountain_water(104, 70))
     assets.append(("fountain_spray", 3))
-    extras["fountain"] = [("fountain_spray", 0, 318, 423)]
+    extras["fountain"] = [("fountain_spray", 0, 298, 405)]
     write("lantern_glow", decor.glow_pulse(230, 130, "#ffd27a"))
     assets.append(("lantern_glow", 1))
     extras["paper_lanterns"] = [("lantern_glow", 286, 250, 341)]
     write("star_glow", decor.glow_pulse(170, 80, "#c8d8ff"))
     assets.append(("star_glow", 1))
-    extras["star_pool"] = [("star_glow", 490, 481, 553)]
+    extras["star_pool"] = [("star_glow", 140, 421, 493)]
+
+    # the puzzle's flowers, a sheet named like each garden: a row per colour, a column per highlight frame
+    for g in scenes.BACKGROUNDS:
+        write(g, flowers.sheet(g))
+        assets.append((g, flowers.FRAMES, len(flowers.COLOURS)))
 
     # the garden chooser's picture buttons: <garden>Up, Down, Over, Disabled
     for g, fn in scenes.BACKGROUNDS.items():
         for state in ("Up", "Down", "Over", "Disabled"):
             write(g + state, chooser_button(fn(False), state))
             assets.append((g + state, 1))
+
+    # small pictures the gardens' own scripts animate
+    tw = Svg(18, 18)
+    tw.add(star(9, 9, 8.5, tw.rad([(0, "#ffffff"), (1, "#fff4c0")]), 4, 0.28))
+    write("twinkle", tw)
+    gl = Svg(28, 10)
+    gl.add(f'<ellipse cx="14" cy="5" rx="13" ry="3.5" fill="{gl.rad([(0, ("#ffffff", 0.95)), (1, ("#ffffff", 0))])}"/>')
+    write("glint", gl)
+    cl = Svg(150, 70)
+    cl.add(scenes.cloud(cl, 75, 38, 1.2, 0.85, cl.blur(2.5)))
+    write("cloud_drift", cl)
+    assets += [("twinkle", 1), ("glint", 1), ("cloud_drift", 1)]
 
     write_game_xml(extras)
     write_assets(assets)
@@ -444,10 +462,13 @@ def close_gardens(text):
 
 
 def write_assets(assets):
-    out = ["<!-- The gardens: backgrounds, scenery, plants, animals, decor and shop icons",
-           "     (content/images/gardens, written by content/source/content-gardens). -->", "<game>"]
-    for name, cols in assets:
+    out = ["<!-- The gardens: backgrounds, scenery, plants, animals, decor, shop icons, chooser buttons and",
+           "     the puzzle's flower sheets named like the gardens (rows = colours, columns = highlight frames);",
+           "     content/images/gardens, written by content/source/content-gardens. -->", "<game>"]
+    for name, cols, *rows in assets:
         c = f' cols="{cols}"' if cols > 1 else ""
+        if rows and rows[0] > 1:
+            c += f' rows="{rows[0]}"'
         out.append(f'  <image name="{name}" path="images/gardens"{c}/>')
     out.append("</game>")
     with open(os.path.join(PROPS, "assets.d", "content-gardens.xml"), "w") as f_:
@@ -499,6 +520,41 @@ def static_plants(g, gtype, plist, seed, dusk):
     return steps
 
 
+AMBIENCE = {
+    "cottage": ("cloud_drift", [(-160, 30, 0.25), (380, 95, 0.18)]),
+    "orchard": ("cloud_drift", [(-160, 40, 0.2), (260, 110, 0.15)]),
+    "waterside": ("glint", [(300, 420, 0), (420, 450, 0), (500, 425, 0), (360, 470, 0)]),
+    "moonlight": ("twinkle", [(90, 60, 0), (230, 120, 0), (330, 40, 0), (470, 150, 0), (720, 60, 0), (770, 190, 0)]),
+}
+
+
+def ambience():
+    """The life of each garden picture: drifting clouds, glints on the pond, twinkling stars.
+    Loaded by the garden's own script and by its puzzle backdrops; ends parked."""
+    out = []
+    for g, (image, spots) in AMBIENCE.items():
+        out.append(f'<animation name="{g}_ambience">')
+        for n, (x, y, speed) in enumerate(spots, 1):
+            out.append(f'    <add id="{g}-life{n}" image="{image}" x="{x}" y="{y}" z="-99990"/>')
+            if speed:
+                out.append(f'    <move id="{g}-life{n}" x="860" y="{y}" speed="{speed}"/>')
+            else:
+                out.append(f'    <fade-in-out id="{g}-life{n}" center="0.5" amplitude="0.5" speed="{140 + 37 * n}"/>')
+        drifting = [n for n, (x, y, speed) in enumerate(spots, 1) if speed]
+        if drifting:
+            out.append('    <start-loop/>')
+            for n in drifting:
+                x, y, speed = spots[n - 1]
+                out.append(f'        <wait-for id="{g}-life{n}"/>')
+                out.append(f'        <move id="{g}-life{n}" x="-160" y="{y}" speed="0"/>')
+                out.append(f'        <move id="{g}-life{n}" x="860" y="{y}" speed="{speed}"/>')
+            out.append('    <end-loop/>')
+        else:
+            out.append('    <persist/>')
+        out.append('</animation>')
+    return out
+
+
 def write_animations():
     out = ["<!-- The gardens' scripts: the gardens behind the puzzle board (\"<garden>1\" and",
            "     \"<garden>2\", filled with the words \"plant\" and \"animal\"), each ground animal's",
@@ -517,8 +573,10 @@ def write_animations():
                     w, h, size, cost, limit, x, y, dups = GROUND[a]
                     if x + w < 200 or x > 600:
                         out.append(f'    <animal name="{a}"/>')
-            out.append('    <persist/>')
+            out.append(f'    <load animation="{g}_ambience"/>')
             out.append('</animation>')
+        out.append(f'<animation name="{g}"><load animation="{g}_ambience"/></animation>')
+    out += ambience()
     for name, (w, h, size, cost, limit, x, y, dups) in GROUND.items():
         out.append(f'<animation name="{name}">')
         for n, (dx, dy) in enumerate(dups, 1):
