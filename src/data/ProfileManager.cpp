@@ -201,7 +201,13 @@ ProfileManager::ProfileManager() {
     if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) {
         gLoaded = true; // first start: the first save creates the file
     } else {
-        switch (LoadFromAbsolutePath(path)) {
+        ParseResult result = LoadFromAbsolutePath(path);
+        if (result == ParseResult::Read && !mProfilesRoot) {
+            // Well formed, but no profiles file: kept aside like a damaged one.
+            ReportDataError("Not a player profiles file in File '" + path + "'");
+            result = ParseResult::Failed;
+        }
+        switch (result) {
         case ParseResult::Read: gLoaded = true; break;
         case ParseResult::Failed:
             gDamaged = true;
@@ -218,6 +224,8 @@ ProfileManager::ProfileManager() {
 }
 
 void ProfileManager::StartElement(const std::string& name) {
+    if (mElement.mSection.empty()) mProfilesRoot = name == "profiles";
+    if (!mProfilesRoot) return;
     if (name == "profiles") {
         gSelectedProfile = GetIntAttribute("selected");
         int slot = 0;
