@@ -162,7 +162,8 @@ void AppBase::StartUp() {
     std::string dataHome = plat::DataHomeFolder();
     if (!dataHome.empty()) {
         std::string folder = plat::RemoveTrailingSlash(dataHome) + "/" + mCompanyName + "/" + mProductName + "/";
-        plat::MakeDirectories(folder);
+        // Private to the player, as the profiles in it are.
+        plat::MakeDirectories(folder, 0700);
         plat::SetDataFolder(folder);
     }
 
