@@ -296,16 +296,19 @@ std::string FormatProfiles(const std::vector<Profile>& profiles, int selected) {
 bool SaveProfiles() {
     if (gProfiles.empty() || IsScreensaver() || !gLoaded) return false;
     std::string path = GetProfilesFilePath();
+    auto notSaved = [&](const std::string& reason) {
+        std::fprintf(stderr, "The profiles were not saved: %s\n", reason.c_str());
+        if (ProfileHost* host = GetProfileHost()) host->ProfilesNotSaved(reason);
+        return false;
+    };
     if (gDamaged) {
-        if (!SetDamagedFileAside(path)) return false;
+        if (!SetDamagedFileAside(path)) return notSaved("the damaged " + path + " cannot be kept aside");
         gDamaged = false;
     }
     std::string error;
     // Private to the player's account.
-    if (!plat::WriteFileAtomically(path, FormatProfiles(gProfiles, gSelectedProfile), 0600, &error)) {
-        std::fprintf(stderr, "The profiles were not saved: %s\n", error.c_str());
-        return false;
-    }
+    if (!plat::WriteFileAtomically(path, FormatProfiles(gProfiles, gSelectedProfile), 0600, &error))
+        return notSaved(error);
     return true;
 }
 

@@ -2,11 +2,13 @@
 // damaged one, and a save killed at any point leaves the old or the new
 // file whole.
 #include "data/Parser.h"
+#include "data/ProfileHost.h"
 #include "data/ProfileManager.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +118,42 @@ TEST_F(ProfileSafetyTest, ASaveKilledAtAnyPointLeavesAWholeFile) {
             ASSERT_TRUE(e.path().filename() == "profiles.xml" || e.is_directory()) << e.path();
     }
     EXPECT_EQ(killedMidRun, kTrials);
+}
+
+class RecordingHost : public ProfileHost {
+public:
+    bool IsScreensaverMode() override { return false; }
+    bool ReadScreensaverProfile(int&) override { return false; }
+    void SetPlayerName(const std::string&) override {}
+    void ProfilesNotSaved(const std::string& reason) override { mReasons.push_back(reason); }
+    std::vector<std::string> mReasons;
+};
+
+// A save that runs out of room (the file size limit stands in for a full
+// disk, and holds for root too) tells the host and keeps the old file whole.
+TEST_F(ProfileSafetyTest, AFailedSaveTellsThePlayerAndKeepsTheOldFile) {
+    { ProfileManager manager; }
+    CreateProfile("Kept");
+    ASSERT_TRUE(SaveProfiles());
+    const std::string before = Read(Path());
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecordingHost host;
+        SetProfileHost(&host);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        gProfiles[1].name = std::string(500, 'x');
+        bool saved = SaveProfiles();
+        SetProfileHost(nullptr);
+        _exit(!saved && host.mReasons.size() == 1 && !host.mReasons[0].empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save was not reported to the host";
+    EXPECT_EQ(Read(Path()), before);
 }
 
 } // namespace
