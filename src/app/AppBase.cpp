@@ -12,6 +12,7 @@
 #include "display/Graphics.h"
 #include "display/Image.h"
 #include "app/WidgetManagerPort.h"
+#include "data/Parser.h"
 #include "display/SysFont.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -106,6 +107,7 @@ AppBase::AppBase() {
 AppBase::~AppBase() {
     Shutdown();
     WaitForLoadingThread();
+    StopReading(false);
     // Queued widgets go before the manager they may still talk to.
     for (auto& [id, dialog] : mDialogMap)
         if (mWidgetManager && dialog->mParent) mWidgetManager->RemoveWidget(dialog);
@@ -688,6 +690,8 @@ void AppBase::Shutdown() {
     }
     if (mShutdown.exchange(true)) return;
     mExitUpdateLoop = true;
+    // The loading thread stops at the next item of the file it reads.
+    StopReading(true);
     BeforeShutdown();
     while (mCursorThreadRunning) SleepMs(10);
     if (mMusicInterface) mMusicInterface->StopAllMusic();

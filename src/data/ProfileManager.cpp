@@ -213,6 +213,7 @@ ProfileManager::ProfileManager() {
             gDamaged = true;
             gLoaded = true;
             break;
+        case ParseResult::Stopped: break; // quitting: not read, so never saved
         case ParseResult::Missing:
             // There but unreadable: never overwrite it.
             ReportDataError("Cannot read the player profiles in File '" + path + "'");
