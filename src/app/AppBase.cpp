@@ -12,6 +12,7 @@
 #include "display/Graphics.h"
 #include "display/Image.h"
 #include "app/WidgetManagerPort.h"
+#include "data/Parser.h"
 #include "display/SysFont.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -107,6 +108,7 @@ AppBase::AppBase() {
 AppBase::~AppBase() {
     Shutdown();
     WaitForLoadingThread();
+    StopReading(false);
     // Queued widgets go before the manager they may still talk to.
     for (auto& [id, dialog] : mDialogMap)
         if (mWidgetManager && dialog->mParent) mWidgetManager->RemoveWidget(dialog);
@@ -163,7 +165,8 @@ void AppBase::StartUp() {
     std::string dataHome = plat::DataHomeFolder();
     if (!dataHome.empty()) {
         std::string folder = plat::RemoveTrailingSlash(dataHome) + "/" + mCompanyName + "/" + mProductName + "/";
-        plat::MakeDirectories(folder);
+        // Private to the player, as the profiles in it are.
+        plat::MakeDirectories(folder, 0700);
         plat::SetDataFolder(folder);
     }
 
@@ -698,6 +701,8 @@ void AppBase::Shutdown() {
     }
     if (mShutdown.exchange(true)) return;
     mExitUpdateLoop = true;
+    // The loading thread stops at the next item of the file it reads.
+    StopReading(true);
     BeforeShutdown();
     while (mCursorThreadRunning) SleepMs(10);
     if (mMusicInterface) mMusicInterface->StopAllMusic();

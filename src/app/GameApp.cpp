@@ -11,6 +11,7 @@
 #include "data/NameTables.h"
 #include "display/D3DInterface.h"
 #include "display/Image.h"
+#include "platform/MessageBox.h"
 #include "platform/MusicPlayer.h"
 #include "screens/DistributorScreen.h"
 #include "screens/LogoScreen.h"
@@ -68,6 +69,11 @@ GameApp::~GameApp() {
 }
 
 AssetLoader* GameApp::GetAssetLoader() { return ::GetAssetLoader(); }
+
+void GameApp::ProfilesNotSaved(const std::string& reason) {
+    ShowMessageBoxA("Your progress could not be saved (" + reason + "). The last saved copy is kept.",
+                    "Profiles not saved", plat::kBoxOk | plat::kBoxIconError);
+}
 
 void GameApp::ReapplyVolumes() {
     SetMusicVolume(GetMusicVolume());

@@ -113,6 +113,7 @@ public:
     bool IsScreensaverMode() override { return mScreensaverMode; }
     bool ReadScreensaverProfile(int& slot) override { return RegistryReadInteger("ScreenSaverProfile", slot); }
     void SetPlayerName(const std::string& name) override { mPlayerName = name; }
+    void ProfilesNotSaved(const std::string& reason) override;
 
     // MenuHost.
     bool IsAppPaused() const override { return mPauseCount > 0; }

@@ -9,6 +9,7 @@
 #include "data/Fonts.h"
 #include "data/GameStats.h"
 #include "data/MyLocalization.h"
+#include "data/Parser.h"
 #include "data/ProfileManager.h"
 #include "data/PuzzleStats.h"
 
@@ -61,5 +62,9 @@ int LoadingSequence::CountLoadingTotal(LoadingHost* host, int extraSteps, int as
 }
 
 void LoadingSequence::Run() {
-    for (const LoadingStep& step : mSteps) step.mRun();
+    for (const LoadingStep& step : mSteps) {
+        // Quitting: the steps left are skipped.
+        if (ReadingStopped()) return;
+        step.mRun();
+    }
 }

@@ -4,11 +4,13 @@
 #include "platform/StringUtil.h"
 #include "platform/XmlReader.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
 namespace {
 
+std::atomic<bool> gStopReading{false};
 std::mutex gErrorHandlerMutex;
 std::function<void(const std::string&)> gErrorHandler;
 
@@ -27,6 +29,10 @@ void ReportDataError(const std::string& message) {
     else
         std::fprintf(stderr, "%s\n", message.c_str());
 }
+
+void StopReading(bool stop) { gStopReading = stop; }
+
+bool ReadingStopped() { return gStopReading; }
 
 void SetParseErrorHandler(std::function<void(const std::string&)> handler) {
     std::lock_guard lock(gErrorHandlerMutex);
@@ -63,6 +69,7 @@ ParseResult Parser::ReadAll(plat::XmlReader& reader) {
 
     plat::XmlItem item;
     while (reader.NextItem(item)) {
+        if (gStopReading) return ParseResult::Stopped;
         mElement.mKind = int(item.kind);
         mElement.mSection = std::move(item.section);
         mElement.mValue = std::move(item.value);

@@ -25,6 +25,7 @@ enum class ParseResult {
     Read, // the whole file was read
     Missing, // the file could not be opened; nothing was read
     Failed, // a syntax error; what came before it was handled
+    Stopped, // StopReading was called; what came before was handled
 };
 
 class Parser {
@@ -59,6 +60,11 @@ public:
 protected:
     ParsedElement mElement;
 };
+
+// Quitting: every reading, on any thread, ends at its next item (Stopped)
+// until the flag is cleared again, so the loading thread ends promptly.
+void StopReading(bool stop);
+bool ReadingStopped();
 
 // Where parse errors go (the application's error box); by default stderr.
 // Called on the thread that reads the file.

@@ -201,12 +201,19 @@ ProfileManager::ProfileManager() {
     if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) {
         gLoaded = true; // first start: the first save creates the file
     } else {
-        switch (LoadFromAbsolutePath(path)) {
+        ParseResult result = LoadFromAbsolutePath(path);
+        if (result == ParseResult::Read && !mProfilesRoot) {
+            // Well formed, but no profiles file: kept aside like a damaged one.
+            ReportDataError("Not a player profiles file in File '" + path + "'");
+            result = ParseResult::Failed;
+        }
+        switch (result) {
         case ParseResult::Read: gLoaded = true; break;
         case ParseResult::Failed:
             gDamaged = true;
             gLoaded = true;
             break;
+        case ParseResult::Stopped: break; // quitting: not read, so never saved
         case ParseResult::Missing:
             // There but unreadable: never overwrite it.
             ReportDataError("Cannot read the player profiles in File '" + path + "'");
@@ -218,6 +225,8 @@ ProfileManager::ProfileManager() {
 }
 
 void ProfileManager::StartElement(const std::string& name) {
+    if (mElement.mSection.empty()) mProfilesRoot = name == "profiles";
+    if (!mProfilesRoot) return;
     if (name == "profiles") {
         gSelectedProfile = GetIntAttribute("selected");
         int slot = 0;
@@ -288,16 +297,19 @@ std::string FormatProfiles(const std::vector<Profile>& profiles, int selected) {
 bool SaveProfiles() {
     if (gProfiles.empty() || IsScreensaver() || !gLoaded) return false;
     std::string path = GetProfilesFilePath();
+    auto notSaved = [&](const std::string& reason) {
+        std::fprintf(stderr, "The profiles were not saved: %s\n", reason.c_str());
+        if (ProfileHost* host = GetProfileHost()) host->ProfilesNotSaved(reason);
+        return false;
+    };
     if (gDamaged) {
-        if (!SetDamagedFileAside(path)) return false;
+        if (!SetDamagedFileAside(path)) return notSaved("the damaged " + path + " cannot be kept aside");
         gDamaged = false;
     }
     std::string error;
     // Private to the player's account.
-    if (!plat::WriteFileAtomically(path, FormatProfiles(gProfiles, gSelectedProfile), 0600, &error)) {
-        std::fprintf(stderr, "The profiles were not saved: %s\n", error.c_str());
-        return false;
-    }
+    if (!plat::WriteFileAtomically(path, FormatProfiles(gProfiles, gSelectedProfile), 0600, &error))
+        return notSaved(error);
     return true;
 }
 

@@ -20,6 +20,8 @@ public:
     int mSlot = -1;
     Profile* mProfile = nullptr;
     std::string mCurrentGarden;
+    // The root element is "profiles"; a file of another shape is not read.
+    bool mProfilesRoot = false;
 };
 
 // The selected slot's state; none when no valid slot is selected.

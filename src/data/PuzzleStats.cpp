@@ -60,7 +60,8 @@ PuzzleStats::PuzzleStats() {
     for (auto& list : gPuzzles) list.clear();
     // A puzzle cut off by a syntax error keeps what was read, unreported:
     // the syntax error was.
-    bool whole = Load("puzzles.xml") != ParseResult::Failed;
+    ParseResult result = Load("puzzles.xml");
+    bool whole = result != ParseResult::Failed && result != ParseResult::Stopped;
     FinishPuzzle(whole);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/DescParser.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/FileSystem.h"
@@ -32,6 +33,20 @@ std::string Unquote(const std::string& text) {
     return out;
 }
 
+// The nesting depth of a value (0 for a single value) and the values in it.
+void Measure(const DataElement& e, size_t& depth, size_t& count) {
+    depth = 0;
+    count = 1;
+    if (!e.mIsList) return;
+    for (const auto& sub : static_cast<const ListDataElement&>(e).mElementVector) {
+        size_t d = 0, c = 0;
+        Measure(*sub, d, c);
+        depth = std::max(depth, d);
+        count += c;
+    }
+    ++depth;
+}
+
 void TrimEnd(std::string& s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.pop_back();
 }
@@ -57,7 +72,22 @@ const DataElement* DescParser::FindDefine(const std::string& name) const {
 }
 
 void DescParser::SetDefine(const std::string& name, std::unique_ptr<DataElement> value) {
+    size_t depth = 0, count = 0;
+    Measure(*value, depth, count);
+    if (!Charge(count)) return;
     mDefineMap[StringToUpper(name)] = std::move(value);
+}
+
+bool DescParser::Charge(size_t n) {
+    if (n <= mAllowance) {
+        mAllowance -= n;
+        return true;
+    }
+    mAllowance = 0;
+    if (!mOverAllowance)
+        Abort("the lists on line " + std::to_string(mCurrentLine) + " hold more values than the file can account for");
+    mOverAllowance = true;
+    return false;
 }
 
 void DescParser::Abort(const std::string& reason) {
@@ -78,6 +108,8 @@ bool DescParser::LoadDescriptorFile(const std::string& path) {
 bool DescParser::LoadDescriptorText(const std::string& text) {
     mAborted = false;
     mAbortReason.clear();
+    mAllowance = kMaxListEntries + 16 * text.size();
+    mOverAllowance = false;
 
     auto command = std::make_unique<ListDataElement>();
     std::vector<ListDataElement*> stack{command.get()};
@@ -118,7 +150,7 @@ bool DescParser::LoadDescriptorText(const std::string& text) {
             return false;
         }
         TrimEnd(commandText);
-        return RunCommand(*command, commandText, commandLine);
+        return RunCommand(*command, commandText, commandLine) && !mOverAllowance;
     };
 
     const size_t n = text.size();
@@ -190,6 +222,11 @@ bool DescParser::LoadDescriptorText(const std::string& text) {
         take(c);
         if (c == '(') {
             flushToken();
+            if (stack.size() > kMaxListDepth) {
+                Abort("lists nested deeper than " + std::to_string(kMaxListDepth) + " levels on line " +
+                      std::to_string(line));
+                return false;
+            }
             auto list = std::make_unique<ListDataElement>();
             ListDataElement* raw = list.get();
             stack.back()->Add(std::move(list));
@@ -230,11 +267,24 @@ bool DescParser::IsLiteral(const std::string& text) {
 }
 
 bool DescParser::ResolveList(const ListDataElement& src, ListDataElement& dest) {
+    size_t count = 0;
+    return ResolveInto(src, dest, 1, count);
+}
+
+bool DescParser::ResolveInto(const ListDataElement& src, ListDataElement& dest, size_t depth, size_t& count) {
+    auto tooLarge = [&]() {
+        Abort("a list nested deeper than " + std::to_string(kMaxListDepth) + " levels or larger than " +
+              std::to_string(kMaxListEntries) + " values on line " + std::to_string(mCurrentLine));
+        return false;
+    };
     dest.mElementVector.clear();
+    if (depth > kMaxListDepth) return tooLarge();
     for (const auto& e : src.mElementVector) {
+        if (++count > kMaxListEntries) return tooLarge();
+        if (!Charge(1)) return false;
         if (e->mIsList) {
             auto sub = std::make_unique<ListDataElement>();
-            if (!ResolveList(static_cast<const ListDataElement&>(*e), *sub)) return false;
+            if (!ResolveInto(static_cast<const ListDataElement&>(*e), *sub, depth + 1, count)) return false;
             dest.Add(std::move(sub));
             continue;
         }
@@ -242,6 +292,11 @@ bool DescParser::ResolveList(const ListDataElement& src, ListDataElement& dest) 
         if (IsLiteral(word)) {
             dest.Add(e->Clone());
         } else if (const DataElement* def = FindDefine(word)) {
+            size_t defDepth = 0, defCount = 0;
+            Measure(*def, defDepth, defCount);
+            count += defCount - 1;
+            if (depth + defDepth > kMaxListDepth || count > kMaxListEntries) return tooLarge();
+            if (!Charge(defCount - 1)) return false;
             dest.Add(def->Clone());
         } else {
             Abort("undefined name " + word + " in a list on line " + std::to_string(mCurrentLine));
@@ -271,6 +326,9 @@ bool DescParser::GetList(const DataElement* element, ListDataElement& out) {
     if (IsLiteral(word)) return false;
     const DataElement* def = FindDefine(word);
     if (!def || !def->mIsList) return false;
+    size_t depth = 0, count = 0;
+    Measure(*def, depth, count);
+    if (!Charge(count)) return false;
     out = static_cast<const ListDataElement&>(*def);
     return true;
 }

@@ -10,6 +10,10 @@
 //
 // Each command is handed to HandleCommand as a list whose first entry is the
 // command word. Define names are kept upper case in a table of their own.
+// Lists nest at most kMaxListDepth deep and a resolved list holds at most
+// kMaxListEntries values; all defines and resolved lists of one load hold
+// at most kMaxListEntries + 16 values per byte of its text, so defines
+// built from defines cannot grow out of proportion to the file.
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +27,9 @@ namespace plat {
 
 class DescParser {
 public:
+    static constexpr size_t kMaxListDepth = 64;
+    static constexpr size_t kMaxListEntries = 1 << 16;
+
     DescParser() = default;
     DescParser(const DescParser&) = delete;
     DescParser& operator=(const DescParser&) = delete;
@@ -84,6 +91,13 @@ protected:
 
 private:
     bool RunCommand(ListDataElement& command, const std::string& text, int line);
+    // ResolveList at a nesting depth, counting the values placed so far.
+    bool ResolveInto(const ListDataElement& src, ListDataElement& dest, size_t depth, size_t& count);
+    // Takes n values from the load's allowance; past it the load ends.
+    bool Charge(size_t n);
+
+    size_t mAllowance = kMaxListEntries;
+    bool mOverAllowance = false;
 
     std::string mCurrentCommand;
     int mCurrentLine = 0;

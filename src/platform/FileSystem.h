@@ -47,7 +47,9 @@ bool UnmountAll();
 std::string NormalizeGamePath(const std::string& path);
 
 // Opens a game-relative file (pak first, then the folder). Null on failure
-// and for folders.
+// and for folders. A pak entry is read through once on opening and checked
+// against the CRC and size of its directory record, stored and compressed
+// entries alike; a damaged one is reported on stderr and gives null.
 std::unique_ptr<File> OpenFile(const std::string& path);
 // Opens a file by absolute (or working-folder relative) path, bypassing the pak.
 std::unique_ptr<File> OpenAbsolute(const std::string& path);

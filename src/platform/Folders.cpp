@@ -151,13 +151,13 @@ std::string GetDataFolder() {
     return gDataFolder;
 }
 
-bool MakeDirectories(const std::string& path) {
+bool MakeDirectories(const std::string& path, unsigned mode) {
     if (path.empty()) return false;
     for (size_t pos = 1; pos <= path.size(); ++pos) {
         if (pos != path.size() && path[pos] != '/') continue;
         std::string part = path.substr(0, pos);
         if (part.back() == '/') continue;
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        if (mkdir(part.c_str(), mode_t(mode)) != 0 && errno != EEXIST) return false;
     }
     return IsFolder(path);
 }

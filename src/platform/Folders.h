@@ -26,8 +26,9 @@ std::string RuntimeFolder();
 void SetDataFolder(const std::string& folder);
 std::string GetDataFolder();
 
-// Creates the folder and every missing parent. True when it exists after.
-bool MakeDirectories(const std::string& path);
+// Creates the folder and every missing parent (with mode, less the umask).
+// True when it exists after.
+bool MakeDirectories(const std::string& path, unsigned mode = 0777);
 // Deletes a folder with everything in it. Refuses (false, nothing deleted)
 // an empty path, "/", a path ending in "." or "..", a link and anything
 // that is not a folder. Links inside are removed themselves, never

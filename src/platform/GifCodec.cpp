@@ -93,6 +93,13 @@ bool DecodeGif(const uint8_t* data, size_t size, ImageData& out, std::string* er
         // The canvas is the logical screen, grown to hold the frame if it lies outside.
         int64_t width = std::max<int64_t>(gif->SWidth, int64_t(desc.Left) + desc.Width);
         int64_t height = std::max<int64_t>(gif->SHeight, int64_t(desc.Top) + desc.Height);
+        // An LZW code of 12 bits stands for at most 4096 pixels: a file too
+        // short to fill the canvas its header claims is refused before the
+        // canvas is allocated.
+        if (!CheckImageSize(width, height, error)) return false;
+        if (uint64_t(width) * uint64_t(height) > uint64_t(size) * 8 / 12 * 4096 + 4096)
+            return Fail(error, "GIF: the file is too short for a " + std::to_string(width) + " x " +
+                                   std::to_string(height) + " image");
         if (!AllocateImage(width, height, out, error)) return false;
         return ReadFrame(gif.get(), map, transparent, out, error);
     }

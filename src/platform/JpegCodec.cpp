@@ -58,6 +58,20 @@ void ReadBody(JpegState& state, const uint8_t* data, size_t size, ImageData& out
     in.mem->max_memory_to_use = kMaxDecoderMemory;
     jpeg_mem_src(&in, data, static_cast<unsigned long>(size));
     jpeg_read_header(&in, TRUE);
+    if (!CheckImageSize(in.image_width, in.image_height, error)) return;
+    // A sequential Huffman-coded file spends at least two bits on every
+    // 8 x 8 block (its DC code and end of block): one too short for the
+    // blocks its header claims is refused before the pixels are allocated.
+    if (!in.progressive_mode && !in.arith_code) {
+        uint64_t blocks = 0;
+        for (int c = 0; c < in.num_components; ++c)
+            blocks += uint64_t(in.comp_info[c].width_in_blocks) * in.comp_info[c].height_in_blocks;
+        if (blocks > uint64_t(size) * 4) {
+            Fail(error, "JPEG: the file is too short for a " + std::to_string(in.image_width) + " x " +
+                            std::to_string(in.image_height) + " image");
+            return;
+        }
+    }
     if (!AllocateImage(in.image_width, in.image_height, out, error)) return;
     bool cmyk = in.jpeg_color_space == JCS_CMYK || in.jpeg_color_space == JCS_YCCK;
     in.out_color_space = cmyk ? JCS_CMYK : kLittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;

@@ -51,6 +51,16 @@ void ReadBody(png_structp png, png_infop info, PngState& state, ImageData& out, 
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+    if (!CheckImageSize(width, height, error)) return;
+    // Deflate packs at most 1032 bytes into one: a file too short to hold
+    // the rows its header claims is refused before they are allocated.
+    int channels = png_get_channels(png, info);
+    uint64_t rowBytes = (uint64_t(width) * uint64_t(channels) * uint64_t(depth) + 7) / 8 + 1;
+    if (uint64_t(height) * rowBytes > uint64_t(state.size) * 1032) {
+        Fail(error, "PNG: the file is too short for a " + std::to_string(width) + " x " + std::to_string(height) +
+                        " image");
+        return;
+    }
     if (!AllocateImage(width, height, out, error)) return;
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace plat {
@@ -30,12 +31,30 @@ bool MakeAddress(const std::string& path, sockaddr_un& addr) {
 } // namespace
 
 SingleInstance::SingleInstance(std::string name, std::string folder) : mName(std::move(name)) {
+    mDefaultFolder = folder.empty();
     if (folder.empty()) folder = RuntimeFolder();
     if (!folder.empty()) {
         mLockPath = folder + "/" + mName + ".lock";
         mSocketPath = folder + "/" + mName + ".socket";
     }
 }
+
+namespace {
+
+// A folder only this user can write into, and not a link.
+bool IsOwnFolder(const std::string& folder) {
+    struct stat st;
+    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 022) == 0;
+}
+
+std::string FallbackFolder() {
+    std::string folder = GetDataFolder();
+    if (folder.empty()) folder = DataHomeFolder();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+} // namespace
 
 SingleInstance::~SingleInstance() {
     for (Pending& p : mPending) close(p.fd);
@@ -48,12 +67,43 @@ SingleInstance::~SingleInstance() {
 
 SingleInstance::Result SingleInstance::Acquire() {
     if (mLockFd >= 0) return Result::First;
-    if (mLockPath.empty()) return Result::Failed;
+    std::string folder = mLockPath.empty() ? std::string() : mLockPath.substr(0, mLockPath.rfind('/'));
+    std::string reason;
+    Result result = AcquireIn(folder, reason);
+    if (result != Result::Failed || !mDefaultFolder) return result;
+    // The runtime folder is missing, another user's or unusable: the lock goes
+    // where the profiles it protects live, a folder only this user writes.
+    std::string fallback = FallbackFolder();
+    std::fprintf(stderr, "The one-copy lock cannot be kept in the runtime folder '%s' (%s); using '%s'.\n",
+                 folder.c_str(), reason.c_str(), fallback.c_str());
+    std::string fallbackReason;
+    result = AcquireIn(fallback, fallbackReason);
+    if (result == Result::Failed)
+        std::fprintf(stderr, "The one-copy lock cannot be set up in '%s' either (%s); two copies may run at once.\n",
+                     fallback.c_str(), fallbackReason.c_str());
+    return result;
+}
+
+SingleInstance::Result SingleInstance::AcquireIn(const std::string& folder, std::string& reason) {
+    if (folder.empty()) {
+        reason = "there is none";
+        return Result::Failed;
+    }
+    if (!IsOwnFolder(folder)) {
+        reason = "it is missing, a link, another user's or open to others";
+        return Result::Failed;
+    }
+    mLockPath = folder + "/" + mName + ".lock";
+    mSocketPath = folder + "/" + mName + ".socket";
     int fd = open(mLockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return Result::Failed;
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return Result::Failed;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int e = errno;
         close(fd);
+        reason = std::strerror(e);
         return e == EWOULDBLOCK ? Result::AlreadyRunning : Result::Failed;
     }
     mLockFd = fd;

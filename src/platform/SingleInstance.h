@@ -5,6 +5,11 @@
 // notice "Notify" + name through the socket and should then exit. The first
 // copy accepts notices only from peers of its own uid (SO_PEERCRED) and only
 // with exactly that text; nothing else from a peer is used.
+//
+// When the default folder (RuntimeFolder()) is missing, refused or cannot
+// hold the lock, the lock goes to the program's data folder (GetDataFolder,
+// else DataHomeFolder), which only the user can write; the fall-back and a
+// guard that cannot be set up at all are reported on stderr.
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -16,7 +21,8 @@ public:
     enum class Result { First, AlreadyRunning, Failed };
 
     // `name` names the lock, the socket and the notice (e.g. "Tessaline");
-    // `folder` is where they live (default: RuntimeFolder()).
+    // `folder` is where they live (default: RuntimeFolder(), with the
+    // fall-back above; a folder given here has none).
     explicit SingleInstance(std::string name, std::string folder = std::string());
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
@@ -43,7 +49,11 @@ private:
         uint32_t startTick;
     };
 
+    // Acquire in one folder; Failed (with the reason) when it cannot be used.
+    Result AcquireIn(const std::string& folder, std::string& reason);
+
     std::string mName;
+    bool mDefaultFolder = false;
     std::string mLockPath;
     std::string mSocketPath;
     int mLockFd = -1;

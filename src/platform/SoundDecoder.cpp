@@ -99,8 +99,9 @@ bool SoundDecoder::DecodeOgg(const std::vector<uint8_t>& bytes, PcmSound& out, s
     std::unique_ptr<VorbisStream> stream = VorbisStream::Open(shared, error);
     if (!stream) return false;
     std::vector<int16_t> samples;
-    if (stream->GetTotalFrames() > 0 && size_t(stream->GetTotalFrames()) <= kMaxFrames)
-        samples.reserve(size_t(stream->GetTotalFrames()) * 2);
+    // The length a file claims is only a hint: a short file may claim hours.
+    if (stream->GetTotalFrames() > 0)
+        samples.reserve(std::min<size_t>(size_t(stream->GetTotalFrames()), size_t(1) << 20) * 2);
     int16_t block[4096 * 2];
     for (;;) {
         long n = stream->ReadStereo(block, 4096);

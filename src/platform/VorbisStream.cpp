@@ -89,6 +89,18 @@ std::unique_ptr<VorbisStream> VorbisStream::Open(std::shared_ptr<const std::vect
 
 long VorbisStream::ReadStereo(int16_t* out, long maxFrames) {
     long written = 0;
+    // Frames left over from a link with fewer channels than the last read
+    // was sized for come first.
+    while (written < maxFrames && mCarryPos < mCarry.size()) {
+        out[written * 2] = mCarry[mCarryPos];
+        out[written * 2 + 1] = mCarry[mCarryPos + 1];
+        mCarryPos += 2;
+        ++written;
+    }
+    if (mCarryPos == mCarry.size()) {
+        mCarry.clear();
+        mCarryPos = 0;
+    }
     while (written < maxFrames) {
         vorbis_info* info = ov_info(&mSource->file, -1);
         int channels = info && info->channels > 0 ? info->channels : mChannels;
@@ -103,22 +115,30 @@ long VorbisStream::ReadStereo(int16_t* out, long maxFrames) {
             return written > 0 ? written : -1;
         }
         if (bytes == 0) break;
-        // A chained stream may change its channel count from one link to the next.
+        // A chained stream may change its channel count from one link to the
+        // next: the read may hold more frames than are still wanted.
         info = ov_info(&mSource->file, bitstream);
         if (info && info->channels > 0) channels = info->channels;
         long frames = bytes / long(2 * channels);
         const int16_t* in = mScratch.data();
-        int16_t* dst = out + written * 2;
-        for (long i = 0; i < frames; ++i, in += channels, dst += 2) {
-            dst[0] = in[0];
-            dst[1] = channels > 1 ? in[1] : in[0];
+        for (long i = 0; i < frames; ++i, in += channels) {
+            int16_t left = in[0], right = channels > 1 ? in[1] : in[0];
+            if (written < maxFrames) {
+                out[written * 2] = left;
+                out[written * 2 + 1] = right;
+                ++written;
+            } else {
+                mCarry.push_back(left);
+                mCarry.push_back(right);
+            }
         }
-        written += frames;
     }
     return written;
 }
 
 bool VorbisStream::SeekFrame(int64_t frame) {
+    mCarry.clear();
+    mCarryPos = 0;
     return ov_pcm_seek(&mSource->file, frame < 0 ? 0 : frame) == 0;
 }
 

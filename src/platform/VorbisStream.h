@@ -38,6 +38,9 @@ private:
     int mChannels = 0;
     int64_t mTotalFrames = -1;
     std::vector<int16_t> mScratch;
+    // Stereo frames decoded past what the last ReadStereo asked for.
+    std::vector<int16_t> mCarry;
+    size_t mCarryPos = 0;
     std::string mError;
 };
 

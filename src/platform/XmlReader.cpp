@@ -52,7 +52,18 @@ struct XmlReader::Parser {
 struct XmlCallbacks {
     static void StartTag(void* data, const XML_Char* name, const XML_Char** atts) {
         auto* r = static_cast<XmlReader*>(data);
+        if (!r->mRefusal.empty()) return;
         r->FlushText();
+        if (r->mStack.size() >= kMaxXmlDepth) {
+            r->Refuse("elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels");
+            return;
+        }
+        for (const XML_Char** a = atts; a && a[0]; a += 2)
+            if (std::strlen(a[1]) > kMaxXmlAttributeSize) {
+                r->Refuse("attribute '" + Utf8ToCp1252(a[0]) + "' longer than " +
+                          std::to_string(kMaxXmlAttributeSize) + " bytes");
+                return;
+            }
         XmlItem item;
         item.kind = XmlItemKind::Start;
         item.section = r->mSection;
@@ -63,10 +74,12 @@ struct XmlCallbacks {
         if (!r->mSection.empty()) r->mSection += '/';
         r->mSection += item.value;
         r->mQueue.push_back(std::move(item));
+        r->Pause();
     }
 
     static void EndTag(void* data, const XML_Char*) {
         auto* r = static_cast<XmlReader*>(data);
+        if (!r->mRefusal.empty()) return;
         r->FlushText();
         XmlItem item;
         item.kind = XmlItemKind::End;
@@ -78,10 +91,16 @@ struct XmlCallbacks {
         r->mSection.erase(cut == std::string::npos ? 0 : cut);
         item.section = r->mSection;
         r->mQueue.push_back(std::move(item));
+        r->Pause();
     }
 
     static void Text(void* data, const XML_Char* s, int len) {
         auto* r = static_cast<XmlReader*>(data);
+        if (!r->mRefusal.empty()) return;
+        if (r->mPendingText.size() + size_t(len) > kMaxXmlTextSize) {
+            r->Refuse("text longer than " + std::to_string(kMaxXmlTextSize) + " bytes");
+            return;
+        }
         r->mPendingText.append(s, size_t(len));
     }
 };
@@ -140,6 +159,20 @@ void XmlReader::Fail(const std::string& text, int line) {
     mPendingText.clear();
 }
 
+void XmlReader::Refuse(const std::string& text) {
+    XML_Parser p = mParser->parser;
+    mRefusal = text;
+    mRefusalLine = int(XML_GetCurrentLineNumber(p));
+    mPendingText.clear();
+    XML_StopParser(p, XML_FALSE);
+}
+
+void XmlReader::Pause() {
+    XML_ParsingStatus status;
+    XML_GetParsingStatus(mParser->parser, &status);
+    if (status.parsing == XML_PARSING) XML_StopParser(mParser->parser, XML_TRUE);
+}
+
 void XmlReader::FlushText() {
     if (mPendingText.empty()) return;
     if (!IsAllSpace(mPendingText)) {
@@ -152,29 +185,45 @@ void XmlReader::FlushText() {
     mPendingText.clear();
 }
 
-// Hands the next chunk to expat; false once nothing more can come.
+// Hands the next chunk to expat, or lets a paused expat go on with the one
+// it has; false once nothing more can come.
 bool XmlReader::Feed() {
     if (!mOpen || mDone) return false;
     XML_Parser p = mParser->parser;
-    void* buffer = XML_GetBuffer(p, int(kChunkSize));
-    if (!buffer) {
-        Fail(XML_ErrorString(XML_GetErrorCode(p)), int(XML_GetCurrentLineNumber(p)));
-        return false;
-    }
-    size_t got = 0;
-    if (mFromMemory) {
-        got = std::min(kChunkSize, mMemory.size() - mMemoryPos);
-        std::memcpy(buffer, mMemory.data() + mMemoryPos, got);
-        mMemoryPos += got;
+    XML_Status status;
+    if (mSuspended) {
+        mSuspended = false;
+        status = XML_ResumeParser(p);
     } else {
-        got = mFile->Read(buffer, kChunkSize);
+        void* buffer = XML_GetBuffer(p, int(kChunkSize));
+        if (!buffer) {
+            Fail(XML_ErrorString(XML_GetErrorCode(p)), int(XML_GetCurrentLineNumber(p)));
+            return false;
+        }
+        size_t got = 0;
+        if (mFromMemory) {
+            got = std::min(kChunkSize, mMemory.size() - mMemoryPos);
+            std::memcpy(buffer, mMemory.data() + mMemoryPos, got);
+            mMemoryPos += got;
+        } else {
+            got = mFile->Read(buffer, kChunkSize);
+        }
+        mLastBuffer = got == 0;
+        status = XML_ParseBuffer(p, int(got), mLastBuffer);
     }
-    bool last = got == 0;
-    if (XML_ParseBuffer(p, int(got), last) == XML_STATUS_ERROR) {
+    if (!mRefusal.empty()) {
+        Fail(mRefusal, mRefusalLine);
+        return false;
+    }
+    if (status == XML_STATUS_ERROR) {
         Fail(XML_ErrorString(XML_GetErrorCode(p)), int(XML_GetCurrentLineNumber(p)));
         return false;
     }
-    if (last) {
+    if (status == XML_STATUS_SUSPENDED) {
+        mSuspended = true;
+        return true;
+    }
+    if (mLastBuffer) {
         FlushText();
         mDone = true;
     }

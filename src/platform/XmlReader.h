@@ -6,6 +6,10 @@
 // by "/". All text (names, values, attributes, paths) comes out in the game's
 // single-byte encoding. UTF-8 and UTF-16 byte-order marks are recognised;
 // documents declared as windows-1252 are read as well.
+//
+// Hostile files cost memory in proportion to their size: expat is paused
+// after every item, and nesting depth, text and attribute sizes are bounded
+// (a file past a bound fails with an error naming it).
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -17,6 +21,12 @@
 namespace plat {
 
 class File;
+
+// Deepest element nesting accepted.
+constexpr size_t kMaxXmlDepth = 256;
+// Longest text item and attribute value accepted, in bytes of UTF-8.
+constexpr size_t kMaxXmlTextSize = 1 << 20;
+constexpr size_t kMaxXmlAttributeSize = 64 << 10;
 
 enum class XmlItemKind { None = 0, Start = 1, End = 2, Text = 3 };
 
@@ -65,6 +75,10 @@ private:
     void Fail(const std::string& text, int line);
     bool Feed();
     void FlushText();
+    // Stops the parse with a bound's error; the items before it stay.
+    void Refuse(const std::string& text);
+    // Pauses expat once an item is queued, so it never runs ahead.
+    void Pause();
 
     std::unique_ptr<Parser> mParser;
     std::unique_ptr<File> mFile;
@@ -74,6 +88,10 @@ private:
     bool mOpen = false;
     bool mDone = false;
     bool mFailed = false;
+    bool mSuspended = false; // expat paused inside the current buffer
+    bool mLastBuffer = false; // the current buffer was the last
+    std::string mRefusal; // the bound that stopped the parse
+    int mRefusalLine = 0;
     std::string mErrorText;
     int mLineNumber = 0;
     std::string mFileName;

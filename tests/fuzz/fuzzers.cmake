@@ -1,0 +1,32 @@
+# The libFuzzer programs, one per TESS_FUZZ_TARGET found in
+# tests/fuzz/targets/*.cpp, built into build-dir/fuzz/ as fuzz_NAME.
+# Included by the top-level CMakeLists.txt when TESS_FUZZ is on.
+set(fuzz_dir ${CMAKE_CURRENT_LIST_DIR})
+add_library(tess_fuzz_support OBJECT ${fuzz_dir}/FuzzSupport.cpp)
+target_include_directories(tess_fuzz_support PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(tess_fuzz_support PRIVATE tess_game)
+
+add_custom_target(fuzzers)
+set(TESS_FUZZ_NAMES)
+file(GLOB target_files CONFIGURE_DEPENDS ${fuzz_dir}/targets/*.cpp)
+foreach(target_file ${target_files})
+  get_filename_component(stem ${target_file} NAME_WE)
+  add_library(tess_fuzz_${stem} OBJECT ${target_file})
+  target_include_directories(tess_fuzz_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(tess_fuzz_${stem} PRIVATE tess_game)
+  file(STRINGS ${target_file} lines REGEX "^TESS_FUZZ_TARGET\\([a-z0-9_]+\\)")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^TESS_FUZZ_TARGET\\(([a-z0-9_]+)\\).*" "\\1" name "${line}")
+    add_executable(fuzz_${name} ${fuzz_dir}/FuzzMain.cc)
+    target_compile_definitions(fuzz_${name} PRIVATE TESS_FUZZ_NAME="${name}")
+    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(fuzz_${name} PRIVATE tess_fuzz_${stem} tess_fuzz_support tess_game)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    add_dependencies(fuzzers fuzz_${name})
+    list(APPEND TESS_FUZZ_NAMES ${name})
+  endforeach()
+endforeach()
+# The names, one a line, for scripts/fuzz.
+string(REPLACE ";" "\n" names_text "${TESS_FUZZ_NAMES}")
+file(WRITE ${CMAKE_BINARY_DIR}/fuzz/targets.txt "${names_text}\n")
