@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <fcntl.h>
 #include <thread>
@@ -49,6 +50,14 @@ bool DesktopWallpaper::SetWallpaper(const std::string& path, std::string* why) {
 }
 
 bool DesktopWallpaper::SetThroughPortal(const std::string& path, std::string* why) {
+    // Only a running session bus: GIO would otherwise start a bus of its own.
+    const char* address = getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    bool haveBus = (address && *address) || (runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0);
+    if (!haveBus) {
+        Explain(why, "no session bus");
+        return false;
+    }
     GError* error = nullptr;
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
@@ -116,6 +125,14 @@ bool DesktopWallpaper::SetThroughPortal(const std::string& path, std::string* wh
 }
 
 bool DesktopWallpaper::SetThroughGnome(const std::string& path, std::string* why) {
+    // The setting only shows on a desktop that reads it.
+    const char* desktop = getenv("XDG_CURRENT_DESKTOP");
+    std::string session = desktop ? desktop : "";
+    if (session.find("GNOME") == std::string::npos && session.find("Unity") == std::string::npos &&
+        session.find("Budgie") == std::string::npos) {
+        Explain(why, "not a GNOME desktop");
+        return false;
+    }
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
     GSettingsSchema* schema =
         source ? g_settings_schema_source_lookup(source, "org.gnome.desktop.background", TRUE) : nullptr;

@@ -2,8 +2,10 @@
 
 #include "app/GameApp.h"
 #include "data/NameTables.h"
+#include "data/ProfileManager.h"
 #include "display/Graphics.h"
 #include "display/Image.h"
+#include "garden/ScreensaverMenu.h"
 #include "screens/EnterNameMenu.h"
 #include "widgets/ButtonWidget.h"
 
@@ -14,9 +16,15 @@ MyTitleScreen::MyTitleScreen() : TitleScreen(gImages.Get("TitleBackground")) {
 }
 
 void MyTitleScreen::OnLoadingComplete() {
-    // The screensaver's garden screen is not part of the game yet: in
-    // screensaver mode the title screen stays, its bar full.
-    if (gGameApp && gGameApp->mScreensaverMode) return;
+    if (gGameApp && gGameApp->mScreensaverMode) {
+        // The selected player's screensaver garden; without one the title
+        // screen stays, its bar full.
+        ProfileState* profile = GetCurrentProfile();
+        if (!profile || !profile->gardens.count(profile->screensaverGarden)) return;
+        Close();
+        ShowMenu(new ScreensaverMenu());
+        return;
+    }
     mPlayButton = AddButton(mWidth / 2, 420, "PlayGame", "", false);
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 constexpr int kPickerSpacing = 120;
-constexpr int kPickerMargin = 12;
+constexpr int kPickerMargin = 30;
 } // namespace
 
 void DrawCheckboxLabel(Graphics* g, Checkbox* box, const std::string& key) {
@@ -57,7 +57,8 @@ SetScreensaverMenu::SetScreensaverMenu(const std::string& title, InteractiveMenu
         mPickers.push_back(picker);
         mNames.push_back(name);
     }
-    mHighlight = new PassiveWidget(0, 0, gImages.Get("GardenHighlight"), false);
+    // The highlight scaled with the pickers, so that it never reaches a neighbour.
+    mHighlight = new PassiveWidget(0, 0, MakeThumbnail(gImages.Get("GardenHighlight"), spacing), false);
     AddWidget(mHighlight);
     mBackButton = AddStandardButton(mWidth / 2 + backOffset, 288, "Back");
 }

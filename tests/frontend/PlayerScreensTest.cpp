@@ -205,3 +205,30 @@ TEST_F(PlayerSelect, CancelAndPlayLeaveTheScreen) {
 }
 
 } // namespace
+
+namespace {
+
+using ScreensaverTitle = FrontEndTest;
+
+TEST_F(ScreensaverTitle, ShowsTheGardenScreenOnlyForAPlayerWithThatGarden) {
+    mApp.mScreensaverMode = true;
+    gProfiles[0].name = "Ann";
+    gProfiles[0].state.screensaverGarden = "nowhere";
+    SelectProfile(0);
+    auto* title = new MyTitleScreen();
+    mApp.AddDialog(title);
+    title->NotifyLoadingComplete();
+    EXPECT_TRUE(IsOpen(title));
+    EXPECT_EQ(title->mPlayButton, nullptr);
+
+    gProfiles[0].state.gardens["cottage"].unlocked = true;
+    gProfiles[0].state.screensaverGarden = "cottage";
+    auto* second = new MyTitleScreen();
+    mApp.AddDialog(second);
+    second->NotifyLoadingComplete();
+    EXPECT_FALSE(IsOpen(second));
+    EXPECT_EQ(mApp.mOpenMenus.size(), 2u); // the first title and the garden screen
+    mApp.mScreensaverMode = false;
+}
+
+} // namespace

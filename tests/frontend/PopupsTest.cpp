@@ -162,6 +162,43 @@ TEST_F(Help, TheFirstPageWaitsForTheSlideAndButtonsPageAndClose) {
     EXPECT_FALSE(IsOpen(help));
 }
 
+TEST_F(Help, AHoveredNextButtonRecreatedInPlaceIsKept) {
+    LoadScripts(R"(
+      <animation name="twin_help">
+        <add id="layer" image="" x="0" y="0"/>
+        <load animation="twin_help_1"/>
+      </animation>
+      <animation name="twin_help_1">
+        <clear-layer id="layer"/>
+        <set-layer id="layer"/>
+        <add-button id="next" type="Button" text="help_next" x="300" y="250" launch="twin_help_2" hover="twin_hover"/>
+        <persist/>
+      </animation>
+      <animation name="twin_help_2">
+        <clear-layer id="layer"/>
+        <set-layer id="layer"/>
+        <define shown="2"/>
+        <add-button id="next" type="Button" text="help_next" x="300" y="250" launch="twin_help_2" hover="twin_hover"/>
+        <persist/>
+      </animation>
+      <animation name="twin_hover">
+        <pause time="1"/>
+      </animation>)");
+    auto* help = new HelpMenu("twin_help");
+    help->mSlideSpeed = 0;
+    ShowMenu(help);
+    ScriptButton* next = Button(help, "next");
+    ASSERT_NE(next, nullptr);
+    ToolbarButton* widget = next->widget;
+    widget->mIsOver = true; // the mouse rests on it
+    help->ButtonPress(widget->mId);
+    EXPECT_EQ(help->GetVariable("shown"), "2");
+    ASSERT_NE(Button(help, "next"), nullptr);
+    EXPECT_EQ(Button(help, "next")->widget, widget);
+    EXPECT_EQ(help->mButtonsByWidgetId.size(), 1u); // the new twin went
+    EXPECT_EQ(widget->mParent, help->mButtonsById["next"].widget->mParent);
+}
+
 TEST_F(Help, WaitForPopupAfterTheSlideGoesStraightOn) {
     auto* help = new HelpMenu("help_test");
     help->mArrived = true;
