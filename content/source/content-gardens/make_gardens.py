@@ -499,21 +499,20 @@ def write_localization():
 
 
 def static_plants(g, gtype, plist, seed, dusk):
-    """Plants for the strips left and right of the puzzle board."""
+    """Plants for the strip left of the puzzle board (the board covers x 290 to 770)."""
     rnd = random.Random(seed)
     close, far = TYPES[gtype][0], TYPES[gtype][1]
     steps = []
     spots = []
-    for side in (0, 1):
-        for k in range(5):
-            depth = int(far[3] + 20 + (close[3] - far[3] - 30) * (k + rnd.uniform(0.0, 0.6)) / 5)
-            spots.append((side, depth))
+    for k in range(8):
+        depth = int(far[3] + 15 + (close[3] - far[3] - 20) * (k + rnd.uniform(0.0, 0.7)) / 8)
+        spots.append((k % 2, depth))
     for n, (side, depth) in enumerate(sorted(spots, key=lambda s: s[1])):
         p = plist[(n * 3 + seed) % len(plist)]
         w, h, size, cost, sway = PLANTS[p]
         bl, br, bt, bb = base_rect(p, w, h)
         s = scale_at(gtype, depth)
-        cx = rnd.uniform(30, 165) if side == 0 else rnd.uniform(640, 775)
+        cx = rnd.uniform(25, 140) if side == 0 else rnd.uniform(140, 255)
         cy = depth - (bt - h // 2) * s
         x, y = int(cx - w / 2), int(cy - h / 2)
         steps.append(f'    <plant name="{p}" x="{x}" y="{y}" z="{depth}"/>')
@@ -571,7 +570,7 @@ def write_animations():
                         out.append(f'    <animal name="{a}"/>')
                 else:
                     w, h, size, cost, limit, x, y, dups = GROUND[a]
-                    if x + w < 200 or x > 600:
+                    if x + w <= 295:
                         out.append(f'    <animal name="{a}"/>')
             out.append(f'    <load animation="{g}_ambience"/>')
             out.append('</animation>')
