@@ -18,6 +18,7 @@ CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
 IMAGES = os.path.join(CONTENT, "images", "gardens")
 PROPS = os.path.join(CONTENT, "properties")
 ICON = 56
+BACKDROP_HIDES = {"orchard_apple", "moonlight_tree"}
 GAME = ' game="1"'
 NOSWAY = ' sway="0"'
 
@@ -390,9 +391,11 @@ def write_game_xml(extras):
         for variant, image, playable in ((g, g + "_bg", True), (g + "1", g + "_bg", False), (g + "2", g + "_bg_dusk", False)):
             out.append("")
             if not playable:
+                # Behind the puzzle only the strip left of the board shows: no big tree in it.
                 out.append(f'  <garden name="{variant}" image="{image}" type="{gtype}">')
                 for name, draw, x, y, z in scenes.SCENERY[g]:
-                    out.append(f'    <add image="{name}" x="{x}" y="{y}" z="{z}"/>')
+                    if name not in BACKDROP_HIDES:
+                        out.append(f'    <add image="{name}" x="{x}" y="{y}" z="{z}"/>')
                 out.append('  </garden>')
                 continue
             out.append(f'  <garden name="{variant}" image="{image}" type="{gtype}" game="1"')
