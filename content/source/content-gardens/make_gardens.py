@@ -18,6 +18,8 @@ CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
 IMAGES = os.path.join(CONTENT, "images", "gardens")
 PROPS = os.path.join(CONTENT, "properties")
 ICON = 56
+# flying animals that open and fold their wings while they rest
+RUSTLE = {"butterfly", "moth"}
 BACKDROP_HIDES = {"orchard_apple", "moonlight_tree"}
 GAME = ' game="1"'
 NOSWAY = ' sway="0"'
@@ -317,6 +319,9 @@ def main():
         write("icon_" + name, icon_of(cel0(fly, c, c)))
         assets += [(name + "_fly", animals.FLY_CELS), (name + "_turnforward", animals.TURN_CELS),
                    (name + "_turnback", animals.TURN_CELS), ("icon_" + name, 1)]
+        if name in RUSTLE:
+            write(name + "_rustle", animals.rustle_sheet(name, c, c))
+            assets.append((name + "_rustle", len(animals.RUSTLE_PHASES)))
 
     # decor: state pictures, extras, icons
     extras = {}
@@ -427,7 +432,8 @@ def write_game_xml(extras):
                     c, size, cost, limit, speed, scale, spots = FLYING[a]
                     out.append(f'    <animal name="{a}" size="{size}" cost="{cost}" limit="{limit}" x="{-(c // 2)}" y="{-(c // 2)}" '
                                f'fly-speed="{speed}" scale="{scale}" fly-rate="3" turn-rate="4" idle-rate="8" bob-height="6" bob-speed="90">')
-                    out.append('      <image name="fly"/><image name="turnforward"/><image name="turnback"/>')
+                    rustle = '<image name="rustle"/>' if a in RUSTLE else ""
+                    out.append(f'      <image name="fly"/><image name="turnforward"/><image name="turnback"/>{rustle}')
                     for x, y, z, cond in spots:
                         cond_attr = ' if="' + cond + '"' if cond else ""
                         out.append(f'      <landing-spot x="{x}" y="{y}" z="{z}"{cond_attr}/>')
