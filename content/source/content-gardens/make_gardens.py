@@ -5,6 +5,7 @@ content-gardens.xml. Run from anywhere: python3 make_gardens.py"""
 import math
 import os
 import random
+import re
 
 import animals
 import decor
@@ -219,11 +220,25 @@ def cel0(svg, cw, ch):
 CHOOSER = (180, 135)
 
 
+def with_scenery(background, garden):
+    """The background with its scenery pieces drawn in, for the garden's thumbnail."""
+    out = Svg(background.w, background.h)
+    out.defs = list(background.defs)
+    out.body = list(background.body)
+    for k, (name, draw, x, y, z) in enumerate(scenes.SCENERY[garden]):
+        piece = draw()
+        rename = lambda text: re.sub(r'(id="|url\(#)([a-z]\d+)', lambda m: f"{m.group(1)}s{k}_{m.group(2)}", text)
+        out.defs += [rename(d) for d in piece.defs]
+        out.body.append(f'<g transform="translate({x} {y})">' + rename("".join(piece.body)) + "</g>")
+    return out
+
+
 def chooser_button(background, state):
     """A framed thumbnail of the garden (7 px wider and 9 px taller for the shadow)."""
     w, h = CHOOSER
     svg = Svg(w + 7, h + 9)
-    svg.defs = background.defs
+    svg.defs = list(background.defs)
+    svg.n = 100000  # ids of its own, apart from the picture's
     blur = svg.blur(2.5, 20)
     clip = svg._id("c")
     svg.defs.append(f'<clipPath id="{clip}"><rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="10"/></clipPath>')
@@ -350,8 +365,9 @@ def main():
 
     # the garden chooser's picture buttons: <garden>Up, Down, Over, Disabled
     for g, fn in scenes.BACKGROUNDS.items():
+        picture = with_scenery(fn(False), g)
         for state in ("Up", "Down", "Over", "Disabled"):
-            write(g + state, chooser_button(fn(False), state))
+            write(g + state, chooser_button(picture, state))
             assets.append((g + state, 1))
 
     # small pictures the gardens' own scripts animate
