@@ -457,3 +457,14 @@ def turn_sheet(kind, w, h, back):
             cel.append(f'<g opacity="{f(min(1, (0.75 - c) / 0.5))}">{flyer_front(svg, kind, w, h, 0.2, back)}</g>')
         svg.add(f'<g transform="translate({w * i} 0)">{"".join(cel)}</g>')
     return svg
+
+
+RUSTLE_PHASES = [0.0, 0.07, 0.14, 0.21, 0.14, 0.07]
+
+
+def rustle_sheet(kind, w, h):
+    """Resting: the wings open a little and fold again (the flight parts are hidden meanwhile)."""
+    svg = Svg(w * len(RUSTLE_PHASES), h)
+    for i, phase in enumerate(RUSTLE_PHASES):
+        svg.add(f'<g transform="translate({w * i} 0)">{flyer_side(svg, kind, w, h, phase)}</g>')
+    return svg

@@ -5,6 +5,7 @@ content-gardens.xml. Run from anywhere: python3 make_gardens.py"""
 import math
 import os
 import random
+import re
 
 import animals
 import decor
@@ -18,6 +19,9 @@ CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
 IMAGES = os.path.join(CONTENT, "images", "gardens")
 PROPS = os.path.join(CONTENT, "properties")
 ICON = 56
+# flying animals that open and fold their wings while they rest
+RUSTLE = {"butterfly", "moth"}
+BACKDROP_HIDES = {"orchard_apple", "moonlight_tree"}
 GAME = ' game="1"'
 NOSWAY = ' sway="0"'
 
@@ -216,11 +220,25 @@ def cel0(svg, cw, ch):
 CHOOSER = (180, 135)
 
 
+def with_scenery(background, garden):
+    """The background with its scenery pieces drawn in, for the garden's thumbnail."""
+    out = Svg(background.w, background.h)
+    out.defs = list(background.defs)
+    out.body = list(background.body)
+    for k, (name, draw, x, y, z) in enumerate(scenes.SCENERY[garden]):
+        piece = draw()
+        rename = lambda text: re.sub(r'(id="|url\(#)([a-z]\d+)', lambda m: f"{m.group(1)}s{k}_{m.group(2)}", text)
+        out.defs += [rename(d) for d in piece.defs]
+        out.body.append(f'<g transform="translate({x} {y})">' + rename("".join(piece.body)) + "</g>")
+    return out
+
+
 def chooser_button(background, state):
     """A framed thumbnail of the garden (7 px wider and 9 px taller for the shadow)."""
     w, h = CHOOSER
     svg = Svg(w + 7, h + 9)
-    svg.defs = background.defs
+    svg.defs = list(background.defs)
+    svg.n = 100000  # ids of its own, apart from the picture's
     blur = svg.blur(2.5, 20)
     clip = svg._id("c")
     svg.defs.append(f'<clipPath id="{clip}"><rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="10"/></clipPath>')
@@ -316,6 +334,9 @@ def main():
         write("icon_" + name, icon_of(cel0(fly, c, c)))
         assets += [(name + "_fly", animals.FLY_CELS), (name + "_turnforward", animals.TURN_CELS),
                    (name + "_turnback", animals.TURN_CELS), ("icon_" + name, 1)]
+        if name in RUSTLE:
+            write(name + "_rustle", animals.rustle_sheet(name, c, c))
+            assets.append((name + "_rustle", len(animals.RUSTLE_PHASES)))
 
     # decor: state pictures, extras, icons
     extras = {}
@@ -344,8 +365,9 @@ def main():
 
     # the garden chooser's picture buttons: <garden>Up, Down, Over, Disabled
     for g, fn in scenes.BACKGROUNDS.items():
+        picture = with_scenery(fn(False), g)
         for state in ("Up", "Down", "Over", "Disabled"):
-            write(g + state, chooser_button(fn(False), state))
+            write(g + state, chooser_button(picture, state))
             assets.append((g + state, 1))
 
     # small pictures the gardens' own scripts animate
@@ -390,9 +412,11 @@ def write_game_xml(extras):
         for variant, image, playable in ((g, g + "_bg", True), (g + "1", g + "_bg", False), (g + "2", g + "_bg_dusk", False)):
             out.append("")
             if not playable:
+                # Behind the puzzle only the strip left of the board shows: no big tree in it.
                 out.append(f'  <garden name="{variant}" image="{image}" type="{gtype}">')
                 for name, draw, x, y, z in scenes.SCENERY[g]:
-                    out.append(f'    <add image="{name}" x="{x}" y="{y}" z="{z}"/>')
+                    if name not in BACKDROP_HIDES:
+                        out.append(f'    <add image="{name}" x="{x}" y="{y}" z="{z}"/>')
                 out.append('  </garden>')
                 continue
             out.append(f'  <garden name="{variant}" image="{image}" type="{gtype}" game="1"')
@@ -424,7 +448,8 @@ def write_game_xml(extras):
                     c, size, cost, limit, speed, scale, spots = FLYING[a]
                     out.append(f'    <animal name="{a}" size="{size}" cost="{cost}" limit="{limit}" x="{-(c // 2)}" y="{-(c // 2)}" '
                                f'fly-speed="{speed}" scale="{scale}" fly-rate="3" turn-rate="4" idle-rate="8" bob-height="6" bob-speed="90">')
-                    out.append('      <image name="fly"/><image name="turnforward"/><image name="turnback"/>')
+                    rustle = '<image name="rustle"/>' if a in RUSTLE else ""
+                    out.append(f'      <image name="fly"/><image name="turnforward"/><image name="turnback"/>{rustle}')
                     for x, y, z, cond in spots:
                         cond_attr = ' if="' + cond + '"' if cond else ""
                         out.append(f'      <landing-spot x="{x}" y="{y}" z="{z}"{cond_attr}/>')
@@ -499,21 +524,20 @@ def write_localization():
 
 
 def static_plants(g, gtype, plist, seed, dusk):
-    """Plants for the strips left and right of the puzzle board."""
+    """Plants for the strip left of the puzzle board (the board covers x 290 to 770)."""
     rnd = random.Random(seed)
     close, far = TYPES[gtype][0], TYPES[gtype][1]
     steps = []
     spots = []
-    for side in (0, 1):
-        for k in range(5):
-            depth = int(far[3] + 20 + (close[3] - far[3] - 30) * (k + rnd.uniform(0.0, 0.6)) / 5)
-            spots.append((side, depth))
+    for k in range(8):
+        depth = int(far[3] + 15 + (close[3] - far[3] - 20) * (k + rnd.uniform(0.0, 0.7)) / 8)
+        spots.append((k % 2, depth))
     for n, (side, depth) in enumerate(sorted(spots, key=lambda s: s[1])):
         p = plist[(n * 3 + seed) % len(plist)]
         w, h, size, cost, sway = PLANTS[p]
         bl, br, bt, bb = base_rect(p, w, h)
         s = scale_at(gtype, depth)
-        cx = rnd.uniform(30, 165) if side == 0 else rnd.uniform(640, 775)
+        cx = rnd.uniform(25, 140) if side == 0 else rnd.uniform(140, 255)
         cy = depth - (bt - h // 2) * s
         x, y = int(cx - w / 2), int(cy - h / 2)
         steps.append(f'    <plant name="{p}" x="{x}" y="{y}" z="{depth}"/>')
@@ -571,7 +595,7 @@ def write_animations():
                         out.append(f'    <animal name="{a}"/>')
                 else:
                     w, h, size, cost, limit, x, y, dups = GROUND[a]
-                    if x + w < 200 or x > 600:
+                    if x + w <= 295:
                         out.append(f'    <animal name="{a}"/>')
             out.append(f'    <load animation="{g}_ambience"/>')
             out.append('</animation>')

@@ -17,7 +17,7 @@ CELLS = {
 }
 GROUND = {'O': 1, 'x': 1, 'B': 1, 'I': 1}
 TOP_STAGE = 3          # the ground pictures have four stages
-UPDATES_PER_STEP = 110  # untimed allowance; timed play gets half of it
+UPDATES_PER_STEP = 130  # untimed allowance; timed play gets half of it
 
 # (comment, flowers, rocks, oil, suns, slack, board)
 # slack scales the time: above 1 for gentle boards, below 1 for tight ones.

@@ -262,8 +262,12 @@ def moonlight(dusk=False):
 
 
 def dusk_overlay(svg):
-    g = svg.lin([(0, ("#ff9a6a", 0.32)), (0.45, ("#ffb87a", 0.22)), (0.6, ("#7a4a8a", 0.18)), (1, ("#2a1e4a", 0.3))])
+    """Evening light: a warm sky, a glow low over the horizon and the lawn in shade."""
+    g = svg.lin([(0, ("#e8604a", 0.5)), (0.3, ("#ff9a5a", 0.38)), (0.5, ("#ffc07a", 0.2)), (0.62, ("#8a4a7a", 0.22)),
+                 (1, ("#2a1e4a", 0.42))])
     svg.add(rect(0, 0, W, H, g))
+    glow = svg.rad([(0, ("#ffd080", 0.55)), (0.5, ("#ffb060", 0.25)), (1, ("#ffb060", 0))])
+    svg.add(ellipse(420, 300, 460, 170, glow))
 
 
 BACKGROUNDS = {"cottage": cottage, "orchard": orchard, "waterside": waterside, "moonlight": moonlight}
