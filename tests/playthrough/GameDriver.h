@@ -3,12 +3,14 @@
 // folder, its own home and data folders, a fake clock that every sleep
 // advances, and input posted to the main window's queue as the window would.
 #include "app/MyGameApp.h"
+#include "data/ProfileManager.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyCodes.h"
 #include "platform/Message.h"
 #include "platform/TempFolder.h"
 #include "widgets/Menu.h"
+#include "widgets/Widget.h"
 
 #include <algorithm>
 #include <atomic>
@@ -105,6 +107,7 @@ class GameDriver {
 public:
     explicit GameDriver(const GameHome& home, std::vector<std::string> args = {}) : mClockScope(mClock) {
         home.Enter();
+        SetProfilesFolder(""); // found again under this home
         mApp = std::make_unique<DrivenGame>(std::move(args));
         mApp->StartUp();
         mApp->BeginRun();
@@ -154,6 +157,23 @@ public:
         Post(plat::MessageKind::MouseDown, x, y, clicks);
         RunFor(2);
         Post(plat::MessageKind::MouseUp, x, y, clicks == 3 ? 3 : (clicks < 0 ? -1 : 1));
+        RunFor(2);
+    }
+    // The widget's centre on the screen.
+    static Point CentreOf(Widget* w) {
+        int x = w->mWidth / 2, y = w->mHeight / 2;
+        for (WidgetContainer* c = w; c; c = c->mParent) {
+            x += c->mX;
+            y += c->mY;
+        }
+        return Point(x, y);
+    }
+    void ClickWidget(Widget* w) {
+        Point p = CentreOf(w);
+        Click(p.mX, p.mY);
+    }
+    void MoveTo(int x, int y) {
+        Post(plat::MessageKind::MouseMove, x, y);
         RunFor(2);
     }
     void Drag(int x0, int y0, int x1, int y1, int steps = 8) {

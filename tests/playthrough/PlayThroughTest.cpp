@@ -2,7 +2,13 @@
 // fake clock: every stage checks the screen shown and what the player keeps.
 #include "GameDriver.h"
 
+#include "data/NameTables.h"
+#include "data/ProfileManager.h"
+#include "garden/MainMenu.h"
+#include "puzzle/PlayPuzzleMenu.h"
 #include "screens/DistributorScreen.h"
+#include "screens/EnterNameMenu.h"
+#include "screens/TimerMenu.h"
 #include "screens/LogoScreen.h"
 #include "screens/MyTitleScreen.h"
 #include "widgets/ButtonWidget.h"
@@ -25,6 +31,72 @@ TEST(PlayThrough, TheIntroLeadsToTheTitleScreenWithItsContentLoaded) {
     MyTitleScreen* title = game.Showing<MyTitleScreen>();
     ASSERT_NE(title, nullptr);
     ASSERT_NE(title->mPlayButton, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Up to the title screen with its content loaded.
+void ReachTitle(GameDriver& game) {
+    ASSERT_TRUE(game.RunUntil([&] { return game.Showing<DistributorScreen>() != nullptr; }, 800));
+    game.Click(400, 300);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Showing<DistributorScreen>() != nullptr; }, 200));
+    game.Click(400, 300);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Showing<MyTitleScreen>() != nullptr; }, 3000));
+    ASSERT_TRUE(game.RunUntil([&] { return game.App().mLoadingComplete; }, 2000000));
+    game.RunFor(50);
+}
+
+TEST(PlayThrough, ANewPlayerNamesThemselvesBuysAPlantAndStartsAPuzzle) {
+    GameHome home;
+    GameDriver game(home);
+    ReachTitle(game);
+    MyTitleScreen* title = game.Showing<MyTitleScreen>();
+    ASSERT_NE(title, nullptr);
+
+    // Play with no player asks for a name.
+    game.ClickWidget(title->mPlayButton);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Showing<EnterNameMenu>() != nullptr; }, 300)) << game.MenuNames();
+    game.Type("Rosa");
+    game.ClickWidget(game.Showing<EnterNameMenu>()->mOkButton);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Showing<MainMenu>() != nullptr; }, 600)) << game.MenuNames();
+    ASSERT_EQ(gSelectedProfile, 0);
+    EXPECT_EQ(gProfiles[0].name, "Rosa");
+    const int start = gInts.Get("starting-cash");
+    EXPECT_GT(start, 0);
+    EXPECT_EQ(GetCurrentProfile()->money, start);
+    EXPECT_NE(home.Profiles().find("Rosa"), std::string::npos);
+    game.RunFor(100);
+
+    // The cursor notice, then the shop tutorial: three texts clicked on, the
+    // first plant of the shop bought and planted.
+    game.Click(396, 372);
+    game.RunFor(100);
+    ASSERT_NE(game.Showing<MainMenu>()->mTutorial, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        game.Click(400, 220);
+        game.RunFor(100);
+    }
+    game.Click(226, 540);
+    game.RunFor(60);
+    game.MoveTo(460, 470);
+    game.MoveTo(470, 480);
+    game.Click(470, 480);
+    game.RunFor(100);
+    EXPECT_LT(GetCurrentProfile()->money, start);
+    ASSERT_FALSE(GetCurrentProfile()->gardens.empty());
+    for (int i = 0; i < 4; ++i) {
+        game.Click(400, 200);
+        game.RunFor(100);
+    }
+    // Play: the timer question once, then the first 3-Match puzzle.
+    game.Click(78, 88);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Showing<TimerMenu>() != nullptr; }, 300)) << game.MenuNames();
+    game.RunFor(150);
+    game.Click(495, 415);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Showing<PlayPuzzleMenu>() != nullptr; }, 600)) << game.MenuNames();
+    EXPECT_EQ(GetCurrentProfile()->mode, 1);
 }
 
 } // namespace
