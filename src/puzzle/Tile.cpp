@@ -544,8 +544,10 @@ bool Tile::HandleCustomTag(std::string& tag) {
             SetState(TILE_IDLE);
         }
     } else if (tag == "switched") {
+        // The script runs on to its end, so that a fall queued while the
+        // swap was arriving (the cell below emptied by the match) starts;
+        // stopping here would leave the tile falling for good.
         Switched();
-        return true;
     } else if (!mGrid) {
         return false;
     } else if (tag == "start-shining") {

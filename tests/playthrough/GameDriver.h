@@ -80,7 +80,19 @@ public:
         WriteSettings();
     }
 
+    // Software drawing of every frame is most of a run's cost; a run that
+    // only checks the game's state draws one frame in `mDrawEvery`.
+    bool DrawDirtyWidgets() override {
+        if (mDrawEvery > 1 && ++mDrawCalls % mDrawEvery != 0) {
+            mHasPendingDraw = false;
+            return true;
+        }
+        return MyGameApp::DrawDirtyWidgets();
+    }
+
     std::vector<std::string> mArgs;
+    int mDrawEvery = 1;
+    int mDrawCalls = 0;
 };
 
 // Game time moves only with the main thread: its sleeps advance the clock at

@@ -5,7 +5,13 @@
 #include "data/NameTables.h"
 #include "data/ProfileManager.h"
 #include "garden/MainMenu.h"
+#include "puzzle/PlayGrid.h"
 #include "puzzle/PlayPuzzleMenu.h"
+#include "puzzle/BoardTutorialWait.h"
+#include "puzzle/GameMode.h"
+#include "puzzle/TutorialFourMatchGrid.h"
+#include "puzzle/TutorialThreeMatchGrid.h"
+#include "anim/WaitState.h"
 #include "screens/DistributorScreen.h"
 #include "screens/EnterNameMenu.h"
 #include "screens/TimerMenu.h"
@@ -37,6 +43,96 @@ TEST(PlayThrough, TheIntroLeadsToTheTitleScreenWithItsContentLoaded) {
 
 namespace {
 
+// What a tutorial board waits for, or -1 on a board playing freely.
+int TutorialWait(PlayGrid* grid) {
+    if (auto* t = dynamic_cast<TutorialThreeMatchGrid*>(grid)) return t->mFreePlay ? -1 : t->Wait();
+    if (auto* t = dynamic_cast<TutorialFourMatchGrid*>(grid)) return t->mFreePlay ? -1 : t->Wait();
+    return -1;
+}
+
+// The screen point at the centre of a cell.
+Point CellCentre(PlayGrid* grid, const CellPos& c) {
+    Point p = GameDriver::CentreOf(grid);
+    return Point(p.mX - grid->mWidth / 2 + c.mX * grid->mTileSize + grid->mTileSize / 2,
+                 p.mY - grid->mHeight / 2 + c.mY * grid->mTileSize + grid->mTileSize / 2);
+}
+
+// The hinted move made as a player makes it: the two cells clicked in
+// 3-Match, the box dragged from corner to corner in Box Mode.
+void MakeHintedMove(GameDriver& game, PlayPuzzleMenu* puzzle) {
+    PlayGrid* grid = puzzle->mGrid;
+    Point a = CellCentre(grid, grid->mHintCells[0]), b = CellCentre(grid, grid->mHintCells[1]);
+    if (puzzle->mMode == BoxMode) {
+        game.Drag(a.mX, a.mY, b.mX, b.mY);
+    } else {
+        game.Click(a.mX, a.mY);
+        game.Click(b.mX, b.mY);
+    }
+}
+
+// Plays the puzzle shown to its end: the tutorial's texts clicked on, its
+// asked moves made, then the board's hints followed until the screen goes.
+// Returns the moves made.
+int PlayPuzzle(GameDriver& game, int maxSteps = 3000) {
+    PlayPuzzleMenu* puzzle = game.Showing<PlayPuzzleMenu>();
+    if (!puzzle) return 0;
+    int moves = 0, idle = 0;
+    for (int step = 0; step < maxSteps && game.Showing<PlayPuzzleMenu>() == puzzle; ++step) {
+        PlayGrid* grid = puzzle->mGrid;
+        if (puzzle->mState != PUZZLE_PLAYING || !grid) {
+            game.RunFor(10);
+            continue;
+        }
+        const int wait = TutorialWait(grid);
+        if (wait != WAIT_CLICK && grid->GetBusyCount() != 0) {
+            game.RunFor(10);
+            continue;
+        }
+        if (wait == WAIT_CLICK) {
+            game.Click(60, 560); // away from the board and its buttons
+            game.RunFor(10);
+        } else if (wait == BOARD_WAIT_MATCH || wait == BOARD_WAIT_SWAP) {
+            MakeHintedMove(game, puzzle);
+            game.RunFor(20);
+            ++moves;
+        } else if (wait == BOARD_WAIT_CLICK_TILE) {
+            for (int y = 0; y < grid->mRows; ++y)
+                for (int x = 0; x < grid->mColumns; ++x) {
+                    bool isStep = false;
+                    if (auto* t = dynamic_cast<TutorialThreeMatchGrid*>(grid)) isStep = t->IsStepCell(x, y);
+                    if (auto* t = dynamic_cast<TutorialFourMatchGrid*>(grid)) isStep = t->IsStepCell(x, y);
+                    if (!isStep) continue;
+                    Point p = CellCentre(grid, CellPos{x, y});
+                    game.Click(p.mX, p.mY, 2);
+                }
+            game.RunFor(20);
+        } else if (wait == BOARD_WAIT_SPADE) {
+            game.ClickWidget(puzzle->mSpadeButton);
+            Point p = CellCentre(grid, CellPos{grid->mColumns / 2, grid->mRows / 2});
+            game.Click(p.mX, p.mY);
+            game.RunFor(20);
+        } else if (wait == BOARD_WAIT_SHUFFLE) {
+            game.ClickWidget(puzzle->mShuffleButton);
+            game.RunFor(20);
+        } else if (wait == -1 && grid->IsInputAllowed()) {
+            grid->FindHint();
+            if (grid->mHintCells[0] == grid->mHintCells[1]) {
+                game.RunFor(10);
+                continue;
+            }
+            MakeHintedMove(game, puzzle);
+            game.RunFor(20);
+            ++moves;
+        } else if (wait == -1 && grid->GetBusyCount() == 0 && ++idle % 30 == 0) {
+            // A notice over the board (a new tile shown) ends on a click.
+            game.Click(60, 560);
+        } else {
+            game.RunFor(10);
+        }
+    }
+    return moves;
+}
+
 // Up to the title screen with its content loaded.
 void ReachTitle(GameDriver& game) {
     ASSERT_TRUE(game.RunUntil([&] { return game.Showing<DistributorScreen>() != nullptr; }, 800));
@@ -51,6 +147,7 @@ void ReachTitle(GameDriver& game) {
 TEST(PlayThrough, ANewPlayerNamesThemselvesBuysAPlantAndStartsAPuzzle) {
     GameHome home;
     GameDriver game(home);
+    game.App().mDrawEvery = 10;
     ReachTitle(game);
     MyTitleScreen* title = game.Showing<MyTitleScreen>();
     ASSERT_NE(title, nullptr);
@@ -94,9 +191,20 @@ TEST(PlayThrough, ANewPlayerNamesThemselvesBuysAPlantAndStartsAPuzzle) {
     game.Click(78, 88);
     ASSERT_TRUE(game.RunUntil([&] { return game.Showing<TimerMenu>() != nullptr; }, 300)) << game.MenuNames();
     game.RunFor(150);
-    game.Click(495, 415);
+    // Untimed: the board's hints take no aim, so a clock could run out.
+    game.ClickWidget(game.Showing<TimerMenu>()->mCancelButton);
     ASSERT_TRUE(game.RunUntil([&] { return game.Showing<PlayPuzzleMenu>() != nullptr; }, 600)) << game.MenuNames();
     EXPECT_EQ(GetCurrentProfile()->mode, 1);
+    EXPECT_EQ(GetCurrentProfile()->timed, 0);
+
+    // The puzzle played as the board's own hint shows, move after move,
+    // until the ground is complete and the tally pays.
+    const int moneyBefore = GetCurrentProfile()->money;
+    const int moves = PlayPuzzle(game);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Showing<MainMenu>() != nullptr; }, 20000))
+        << game.MenuNames() << " after " << moves << " moves";
+    EXPECT_GT(GetCurrentProfile()->money, moneyBefore);
+    EXPECT_EQ(GetCurrentProfile()->level[1], 1);
 }
 
 } // namespace
