@@ -46,9 +46,9 @@ public:
 
     bool HasHint() const { return !(mHintCells[0] == mHintCells[1]); }
 
+    CellFactsGrid Facts() const;
 private:
     CellPos CellUnder(int x, int y) const;
-    CellFactsGrid Facts() const;
     // The hint box's four corners in the order (x1, y1), (x1, y2), (x2, y1), (x2, y2).
     void ForHintCorners(void (GridCell::*op)());
 };

@@ -66,8 +66,8 @@ public:
 
     bool HasHint() const { return !(mHintCells[0] == mHintCells[1]); }
 
+    CellFactsGrid Facts() const;
 private:
     bool CanSwapAt(const CellPos& p) const;
     CellPos CellUnder(int x, int y) const;
-    CellFactsGrid Facts() const;
 };

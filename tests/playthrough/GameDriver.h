@@ -3,6 +3,10 @@
 // folder, its own home and data folders, a fake clock that every sleep
 // advances, and input posted to the main window's queue as the window would.
 #include "app/MyGameApp.h"
+#include "app/AppWidgetManager.h"
+#include "display/D3DInterface.h"
+#include "display/Image.h"
+#include "platform/ImageFile.h"
 #include "data/ProfileManager.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -225,6 +229,25 @@ public:
         RunUntil([&] { return bool(mApp->mShutdown); }, 3000);
         mApp->EndRun();
         mApp.reset();
+    }
+
+    // With TESS_PLAYTHROUGH_SHOTS naming a folder, the screen as it is now
+    // is drawn whole and written there as NAME.png.
+    void Shot(const std::string& name) {
+        const char* folder = std::getenv("TESS_PLAYTHROUGH_SHOTS");
+        if (!folder || !*folder) return;
+        if (mApp->mWidgetPort) mApp->mWidgetPort->MarkAllDirty();
+        mApp->MyGameApp::DrawDirtyWidgets();
+        D3DInterface* display = mApp->GetDisplay();
+        Image* screen = display ? display->GetScreenImage() : nullptr;
+        if (!screen) return;
+        plat::ImageData pixels;
+        pixels.width = screen->mWidth;
+        pixels.height = screen->mHeight;
+        pixels.pixels.assign(screen->GetBits(), screen->GetBits() + size_t(screen->mWidth) * size_t(screen->mHeight));
+        for (uint32_t& p : pixels.pixels) p |= 0xFF000000u;
+        plat::WritePNG(std::string(folder) + "/" + name + ".png", pixels);
+        delete screen;
     }
 
     DriverClock mClock;

@@ -5,7 +5,15 @@
 #include "data/NameTables.h"
 #include "data/ProfileManager.h"
 #include "garden/MainMenu.h"
+#include "garden/ScriptButton.h"
+#include "garden/Toolbar.h"
+#include "garden/ToolbarButton.h"
 #include "puzzle/PlayGrid.h"
+#include "puzzle/BoxHintSearch.h"
+#include "puzzle/FourMatchGrid.h"
+#include "puzzle/GridCell.h"
+#include "puzzle/SwapHintSearch.h"
+#include "puzzle/ThreeMatchGrid.h"
 #include "puzzle/PlayPuzzleMenu.h"
 #include "puzzle/BoardTutorialWait.h"
 #include "puzzle/GameMode.h"
@@ -70,6 +78,67 @@ void MakeHintedMove(GameDriver& game, PlayPuzzleMenu* puzzle) {
     }
 }
 
+// Cells whose ground is still to be raised count for a move.
+int Unfinished(PlayGrid* grid, int x, int y) {
+    return grid->GetCell(x, y)->mGroundStage < grid->mTopGroundStage ? 1 : 0;
+}
+
+// Picks, as a player aiming at the unfinished ground would, the move that
+// clears most of it, and puts it in the hint cells. False with no move.
+bool AimMove(PlayPuzzleMenu* puzzle) {
+    PlayGrid* grid = puzzle->mGrid;
+    int best = -1;
+    if (auto* box = dynamic_cast<FourMatchGrid*>(grid)) {
+        for (const BoxMove& move : BoxHintSearch::FindBoxes(box->Facts())) {
+            int score = 0;
+            for (int x = move.mTopLeft.mX; x <= move.mBottomRight.mX; ++x)
+                for (int y = move.mTopLeft.mY; y <= move.mBottomRight.mY; ++y) score += Unfinished(grid, x, y);
+            if (score > best) {
+                best = score;
+                grid->mHintCells[0] = CellPos{move.mTopLeft.mX, move.mTopLeft.mY};
+                grid->mHintCells[1] = CellPos{move.mBottomRight.mX, move.mBottomRight.mY};
+            }
+        }
+        return best >= 0;
+    }
+    auto* three = dynamic_cast<ThreeMatchGrid*>(grid);
+    if (!three) return false;
+    const CellFactsGrid facts = three->Facts();
+    for (const HintMove& move : SwapHintSearch::FindMoves(facts)) {
+        // The colours after the swap; the runs through both cells clear.
+        auto colour = [&](int x, int y) {
+            Point p(x, y);
+            if (p == move.mFrom) p = move.mTo;
+            else if (p == move.mTo) p = move.mFrom;
+            const CellFacts& f = facts.At(p.mX, p.mY);
+            return f.mMatchable || (p == move.mFrom || p == move.mTo) ? f.mColor : -1;
+        };
+        int score = 0;
+        for (const Point& c : {move.mFrom, move.mTo}) {
+            const int want = colour(c.mX, c.mY);
+            if (want < 0) continue;
+            for (int dir = 0; dir < 2; ++dir) {
+                const int dx = dir == 0 ? 1 : 0, dy = dir == 0 ? 0 : 1;
+                int lo = 0, hi = 0;
+                while (facts.OnBoard(c.mX - (lo + 1) * dx, c.mY - (lo + 1) * dy) &&
+                       colour(c.mX - (lo + 1) * dx, c.mY - (lo + 1) * dy) == want)
+                    ++lo;
+                while (facts.OnBoard(c.mX + (hi + 1) * dx, c.mY + (hi + 1) * dy) &&
+                       colour(c.mX + (hi + 1) * dx, c.mY + (hi + 1) * dy) == want)
+                    ++hi;
+                if (lo + hi + 1 < 3) continue;
+                for (int i = -lo; i <= hi; ++i) score += 1 + 4 * Unfinished(grid, c.mX + i * dx, c.mY + i * dy);
+            }
+        }
+        if (score > best) {
+            best = score;
+            grid->mHintCells[0] = CellPos{move.mFrom.mX, move.mFrom.mY};
+            grid->mHintCells[1] = CellPos{move.mTo.mX, move.mTo.mY};
+        }
+    }
+    return best >= 0;
+}
+
 // Plays the puzzle shown to its end: the tutorial's texts clicked on, its
 // asked moves made, then the board's hints followed until the screen goes.
 // Returns the moves made.
@@ -115,8 +184,7 @@ int PlayPuzzle(GameDriver& game, int maxSteps = 3000) {
             game.ClickWidget(puzzle->mShuffleButton);
             game.RunFor(20);
         } else if (wait == -1 && grid->IsInputAllowed()) {
-            grid->FindHint();
-            if (grid->mHintCells[0] == grid->mHintCells[1]) {
+            if (!AimMove(puzzle)) {
                 game.RunFor(10);
                 continue;
             }
@@ -131,6 +199,34 @@ int PlayPuzzle(GameDriver& game, int maxSteps = 3000) {
         }
     }
     return moves;
+}
+
+Toolbar* ToolbarOf(GameDriver& game) {
+    MainMenu* menu = game.Showing<MainMenu>();
+    return menu ? dynamic_cast<Toolbar*>(menu->mToolbar) : nullptr;
+}
+
+// A toolbar button clicked by its script id.
+void ClickButton(GameDriver& game, const std::string& id) {
+    Toolbar* toolbar = ToolbarOf(game);
+    ASSERT_NE(toolbar, nullptr);
+    ScriptButton* button = toolbar->FindButton(id);
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_NE(button->widget, nullptr) << id;
+    game.ClickWidget(button->widget);
+    game.RunFor(60);
+}
+
+// The shop's tab opened, one of its items taken and put down in the garden.
+void BuyAndPlace(GameDriver& game, const std::string& tab, const std::string& slot, int x, int y) {
+    ClickButton(game, tab);
+    game.Shot("shop-" + tab);
+    ClickButton(game, slot);
+    game.Shot("carried-" + slot);
+    game.MoveTo(x - 10, y - 10);
+    game.MoveTo(x, y);
+    game.Click(x, y);
+    game.RunFor(100);
 }
 
 // Up to the title screen with its content loaded.
@@ -205,6 +301,44 @@ TEST(PlayThrough, ANewPlayerNamesThemselvesBuysAPlantAndStartsAPuzzle) {
         << game.MenuNames() << " after " << moves << " moves";
     EXPECT_GT(GetCurrentProfile()->money, moneyBefore);
     EXPECT_EQ(GetCurrentProfile()->level[1], 1);
+    const int won = GetCurrentProfile()->money;
+    // Paid and saved before the garden shows it: quitting now loses nothing.
+    EXPECT_NE(home.Profiles().find("money=\"" + std::to_string(won) + "\""), std::string::npos) << home.Profiles();
+
+    // Back in the garden the money won counts up on screen.
+    MainMenu* garden = game.Showing<MainMenu>();
+    EXPECT_LT(garden->mShownMoney, won);
+    ASSERT_TRUE(game.RunUntil([&] { return garden->mShownMoney == won; }, 3000)) << garden->mShownMoney;
+
+    // A second plant bought from the shop and placed.
+    game.RunFor(100);
+    const std::string name = GetCurrentProfile()->garden;
+    const size_t itemsBefore = GetCurrentProfile()->gardens[name].items.size();
+    game.Shot("garden");
+    BuyAndPlace(game, "tab-plants", "slot1", 90, 470);
+    EXPECT_LT(GetCurrentProfile()->money, won);
+    ASSERT_EQ(GetCurrentProfile()->gardens[name].items.size(), itemsBefore + 1);
+    const ProfileGardenItem placed = GetCurrentProfile()->gardens[name].items.back();
+    const int money = GetCurrentProfile()->money;
+    game.Quit();
+
+    // Started again: the same player, money, level and garden.
+    GameDriver again(home);
+    again.App().mDrawEvery = 10;
+    ReachTitle(again);
+    EXPECT_EQ(gProfiles[0].name, "Rosa");
+    EXPECT_EQ(gSelectedProfile, 0);
+    again.ClickWidget(again.Showing<MyTitleScreen>()->mPlayButton);
+    ASSERT_TRUE(again.RunUntil([&] { return again.Showing<MainMenu>() != nullptr; }, 600)) << again.MenuNames();
+    ProfileState* profile = GetCurrentProfile();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->money, money);
+    EXPECT_EQ(profile->level[1], 1);
+    EXPECT_EQ(profile->timed, 0);
+    ASSERT_EQ(profile->gardens[name].items.size(), itemsBefore + 1);
+    EXPECT_EQ(profile->gardens[name].items.back().name, placed.name);
+    EXPECT_EQ(profile->gardens[name].items.back().x, placed.x);
+    EXPECT_EQ(profile->gardens[name].items.back().y, placed.y);
 }
 
 } // namespace
