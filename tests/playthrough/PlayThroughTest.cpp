@@ -3,6 +3,7 @@
 #include "GameDriver.h"
 
 #include "data/NameTables.h"
+#include "data/GameStats.h"
 #include "data/ProfileManager.h"
 #include "garden/MainMenu.h"
 #include "garden/ScriptButton.h"
@@ -229,6 +230,32 @@ void BuyAndPlace(GameDriver& game, const std::string& tab, const std::string& sl
     game.RunFor(100);
 }
 
+// The first button found in a widget's tree, depth first.
+ButtonWidget* FirstButton(WidgetContainer* container) {
+    for (Widget* w : container->mWidgets) {
+        if (auto* b = dynamic_cast<ButtonWidget*>(w); b && b->mVisible && !b->mDisabled) return b;
+        if (ButtonWidget* b = FirstButton(w)) return b;
+    }
+    return nullptr;
+}
+
+// Popups over the garden (a trophy, a garden unlocked) closed by their
+// button, as a player reads and closes them. Returns how many were closed.
+int ClosePopups(GameDriver& game) {
+    int closed = 0;
+    for (int i = 0; i < 6; ++i) {
+        game.RunFor(150);
+        Menu* active = game.Active();
+        if (!active || dynamic_cast<MainMenu*>(active)) break;
+        ButtonWidget* button = FirstButton(active);
+        if (!button) break;
+        game.ClickWidget(button);
+        ++closed;
+    }
+    game.RunFor(60);
+    return closed;
+}
+
 // Up to the title screen with its content loaded.
 void ReachTitle(GameDriver& game) {
     ASSERT_TRUE(game.RunUntil([&] { return game.Showing<DistributorScreen>() != nullptr; }, 800));
@@ -240,7 +267,7 @@ void ReachTitle(GameDriver& game) {
     game.RunFor(50);
 }
 
-TEST(PlayThrough, ANewPlayerNamesThemselvesBuysAPlantAndStartsAPuzzle) {
+TEST(PlayThrough, ANewPlayerPlaysPuzzlesShopsQuitsAndComesBackToBoxMode) {
     GameHome home;
     GameDriver game(home);
     game.App().mDrawEvery = 10;
@@ -339,6 +366,33 @@ TEST(PlayThrough, ANewPlayerNamesThemselvesBuysAPlantAndStartsAPuzzle) {
     EXPECT_EQ(profile->gardens[name].items.back().name, placed.name);
     EXPECT_EQ(profile->gardens[name].items.back().x, placed.x);
     EXPECT_EQ(profile->gardens[name].items.back().y, placed.y);
+
+    // Two more 3-Match puzzles unlock Box Mode, which is then played.
+    again.RunFor(200);
+    again.Shot("second-run");
+    for (int level = 1; level < 3; ++level) {
+        ClickButton(again, "play-3match");
+        ASSERT_TRUE(again.RunUntil([&] { return again.Showing<PlayPuzzleMenu>() != nullptr; }, 600)) << again.MenuNames();
+        if (level == 1) again.Shot("puzzle-3match");
+        const int moves = PlayPuzzle(again);
+        ASSERT_TRUE(again.RunUntil([&] { return again.Showing<MainMenu>() != nullptr; }, 20000))
+            << again.MenuNames() << " after " << moves << " moves";
+        EXPECT_EQ(GetCurrentProfile()->level[1], level + 1);
+        ClosePopups(again);
+    }
+    EXPECT_TRUE(GetCurrentProfile()->unlockMode);
+    again.RunFor(200);
+    ClickButton(again, "play-boxmode");
+    ASSERT_TRUE(again.RunUntil([&] { return again.Showing<PlayPuzzleMenu>() != nullptr; }, 600)) << again.MenuNames();
+    EXPECT_EQ(again.Showing<PlayPuzzleMenu>()->mMode, int(BoxMode));
+    again.RunFor(300);
+    again.Shot("puzzle-boxmode");
+    const int boxMoves = PlayPuzzle(again);
+    ASSERT_TRUE(again.RunUntil([&] { return again.Showing<MainMenu>() != nullptr; }, 20000))
+        << again.MenuNames() << " after " << boxMoves << " moves";
+    EXPECT_EQ(GetCurrentProfile()->level[0], 1);
+    ClosePopups(again);
+
 }
 
 } // namespace
