@@ -3,7 +3,6 @@
 #include "anim/AnimationStats.h"
 #include "anim/AnimationWidget.h"
 #include "anim/ScriptAudio.h"
-#include "data/Fonts.h"
 #include "data/NameTables.h"
 #include "platform/Random.h"
 #include "platform/TextFormat.h"
@@ -980,7 +979,7 @@ DynamicWidget* Animator::AddTextWidget(int textDy, int paddingBottom) {
     int hp = prefix.empty() ? 8 : pieceSize("_lc").mWidth + pieceSize("_rc").mWidth;
     int vp = prefix.empty() ? 8 : 0;
     int boxHeight = GetIntAttribute("height");
-    Font* font = FindFontOrDefault(GetAttribute("font"), true);
+    Font* font = gFonts.Get(GetAttribute("font"));
     int lineSpacing = font ? font->GetLineSpacing() : 0;
     int height = boxHeight;
     if (!text.empty()) {

@@ -253,8 +253,8 @@ void AppBase::ParseCommandLine(const std::string& text) {
         if (c == '"') {
             inQuote = !inQuote;
             if (!inQuote) endPair = true;
-        } else if ((c == '=' || c == ':') && !inValue) {
-            // Only the first separator after a name; later ones are text.
+        } else if (c == '=' || c == ':') {
+            // Every separator is dropped, also inside quotes and values.
             inValue = true;
         } else if (c == ' ' && !inQuote && !inValue && mScreensaverMode && plat::EqualsIgnoreCase(name, "/p")) {
             inValue = true;
@@ -798,7 +798,7 @@ void AppBase::Redraw() {
         GetFullScreenClientSize(fullWidth, fullHeight);
         if (fullWidth > 0 && fullHeight > 0 && (mWidth >= fullWidth || mHeight >= fullHeight)) {
             if (mFullScreenFailed) {
-                ShowErrorBoxA("The screen is too small for the game's window, and full screen is not available.");
+                ShowErrorBoxA("Please set your desktop color depth to 16 bit.");
                 Shutdown();
             } else {
                 mForceFullScreen = true;
@@ -1249,8 +1249,6 @@ void AppBase::Mute(bool automatic) {
 
 void AppBase::Unmute(bool automatic) {
     if (mMuteCount <= 0) return;
-    // An automatic unmute only takes back an automatic mute.
-    if (automatic && mAutoMuteCount <= 0) return;
     --mMuteCount;
     if (automatic) --mAutoMuteCount;
     SetMusicVolume(mMusicVolume);

@@ -19,10 +19,6 @@ void Constants::StartElement(const std::string& name) {
     } else if (name == "voice") {
         gInts.Set(key, gVoices.Get(value));
     } else if (name == "music") {
-        // Music id 0 is a real track; a name assets.xml does not define
-        // stands for no music.
-        int id = -1;
-        if (!gMusic.Find(value, id)) id = -1;
-        gInts.Set(key, id);
+        gInts.Set(key, gMusic.Get(value));
     }
 }

@@ -4,7 +4,6 @@
 #include "data/NameTables.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -42,14 +41,6 @@ void Fonts::StartElement(const std::string& name) {
     }
     // Every start element, the root too, is one step of the loading bar.
     if (mLoader) mLoader->AdvanceLoadingProgress();
-}
-
-Font* FindFontOrDefault(const std::string& name, bool log) {
-    Font* font = nullptr;
-    if (gFonts.Find(name, font) && font) return font;
-    if (log && !name.empty()) std::fprintf(stderr, "No font named '%s'; the default font is used\n", name.c_str());
-    gFonts.Find(std::string(), font);
-    return font;
 }
 
 void FreeAllFonts(AssetLoader* loader) {

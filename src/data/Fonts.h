@@ -18,9 +18,5 @@ private:
     AssetLoader* mLoader;
 };
 
-// The font of gFonts under name; when there is none, the default font (the
-// one under the empty name), with the missing name logged if log is set.
-Font* FindFontOrDefault(const std::string& name, bool log);
-
 // Deletes every font of gFonts (the default font is a copy of its own).
 void FreeAllFonts(AssetLoader* loader = nullptr);

@@ -88,6 +88,9 @@ SysFont::SysFont(const SysFont& other)
     : Font(other), DisplayFont(), mSystemFont(other.mSystemFont), mD3DXFont(other.mD3DXFont), mApp(other.mApp),
       mDrawShadow(other.mDrawShadow), mFace(other.mFace), mBold(other.mBold), mItalic(other.mItalic),
       mUnderline(other.mUnderline) {
+    // A copy starts without the offsets that fonts.xml gave the source.
+    mAscentPadding = 0;
+    mLineSpacingOffset = 0;
     Register();
 }
 

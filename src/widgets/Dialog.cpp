@@ -10,7 +10,7 @@
 #include "widgets/WidgetApp.h"
 #include "widgets/WidgetManager.h"
 
-const int gDialogDefaultColors[7][3] = {{255, 255, 255}, {255, 255, 0},  {255, 255, 255}, {255, 255, 255},
+int gDialogDefaultColors[7][3] = {{255, 255, 255}, {255, 255, 0},  {255, 255, 255}, {255, 255, 255},
                                         {255, 255, 255}, {80, 80, 80},   {255, 255, 255}};
 std::string gDialogYesLabel = "YES";
 std::string gDialogNoLabel = "NO";
@@ -44,14 +44,11 @@ Dialog::Dialog(Image* componentImage, Image* buttonImage, bool modal, const std:
     } else if (buttonMode == BUTTONS_FOOTER) {
         mYesButton = makeButton(kYesButtonId, footer);
     }
-    // Without a button image the labels are black, for this dialog only.
-    int colors[7][3];
-    std::copy(&gDialogDefaultColors[0][0], &gDialogDefaultColors[0][0] + 21, &colors[0][0]);
     if (buttonImage == nullptr) {
         for (int row : {3, 4})
-            colors[row][0] = colors[row][1] = colors[row][2] = 0;
+            gDialogDefaultColors[row][0] = gDialogDefaultColors[row][1] = gDialogDefaultColors[row][2] = 0;
     }
-    SetColorsRGB(colors, 7);
+    SetColorsRGB(gDialogDefaultColors, 7);
 }
 
 Dialog::~Dialog() {

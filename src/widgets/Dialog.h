@@ -21,8 +21,10 @@ enum DialogButtonMode {
     BUTTONS_FOOTER = 3,
 };
 
-// Header, body, footer, button label, highlighted label, frame fill, frame outline.
-extern const int gDialogDefaultColors[7][3];
+// Header, body, footer, button label, highlighted label, frame fill, frame
+// outline. The first dialog made without a button image turns the two label
+// rows black for every later dialog.
+extern int gDialogDefaultColors[7][3];
 extern std::string gDialogYesLabel;
 extern std::string gDialogNoLabel;
 extern std::string gDialogOkLabel;

@@ -325,8 +325,9 @@ void EditWidget::FocusCursor(bool bigJump) {
 
 int EditWidget::GetCharPosAt(int x, int /*y*/) {
     EnsureFont();
-    // Left of every visible character: the first visible one.
-    int pos = mFirstVisible;
+    // Left of the first visible character's middle: the start of the text,
+    // also when it is scrolled.
+    int pos = 0;
     const int length = int(GetDisplayText().size());
     for (int i = mFirstVisible; i < length; i++) {
         int w1 = DisplayWidth(mFirstVisible, i);

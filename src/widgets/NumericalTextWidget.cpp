@@ -1,7 +1,6 @@
 #include "widgets/NumericalTextWidget.h"
 
 #include "anim/LiveIntegerTable.h"
-#include "data/Fonts.h"
 #include "data/NameTables.h"
 #include "display/Font.h"
 #include "display/Graphics.h"
@@ -13,7 +12,7 @@ NumericalTextWidget::NumericalTextWidget(int x, int y, int justification, const 
       mLiveValue(value), mSpeed(speed) {
     mShownValue = GetLiveValue();
     Format();
-    if (Font* font = FindFontOrDefault(mFontName, true)) mHeight = font->GetHeight();
+    if (Font* font = gFonts.Get(mFontName)) mHeight = font->GetHeight();
 }
 
 NumericalTextWidget::NumericalTextWidget(int x, int y, int justification, const std::string& fontName,
@@ -60,7 +59,7 @@ void NumericalTextWidget::SetFontName(const std::string& fontName) {
 }
 
 void NumericalTextWidget::Draw(Graphics* g) {
-    Font* font = FindFontOrDefault(mFontName, false);
+    Font* font = gFonts.Get(mFontName);
     if (!font || mOpacity <= 0) return;
     g->SetFont(font);
     g->SetColor(mOpacity < 1 ? Color(255, 255, 255, static_cast<int>(mOpacity * 255)) : Color(255, 255, 255, 255));

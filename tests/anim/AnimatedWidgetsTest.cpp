@@ -279,6 +279,65 @@ TEST_F(AnimatedWidgetsTest, OrderingAndLayerWords) {
     EXPECT_EQ(mAnimator.mBatchLayer, kNotGivenInt);
 }
 
+// Three widgets of z-order 0 (a, b, d) and one of z-order 5 (c), made in that
+// order, then one ordering step; the layer's children by id afterwards.
+struct OrderCase {
+    const char* name;
+    const char* step;
+    const char* order;
+};
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class OrderingWordsTest : public AnimatedWidgetsTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(OrderingWordsTest, ActOnTheCurrentLayer) {
+    NamedImage("tile", 4, 4);
+    LoadScripts(std::string(R"(<animation name="t">
+        <add image="tile" id="a"/><add image="tile" id="b"/><add image="tile" id="d"/>
+        <add image="tile" id="c" z="5"/>)") + GetParam().step + "</animation>");
+    Start("t");
+    std::string order;
+    for (Widget* child : mLayer.mWidgets)
+        for (const auto& [id, widget] : mAnimator.mWidgetsById)
+            if (widget == child) order += id;
+    EXPECT_EQ(order, GetParam().order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, OrderingWordsTest,
+    ::testing::Values(OrderCase{"Unchanged", "", "abdc"},
+                      OrderCase{"BackOfTheGroup", R"(<bring-to-back id="d"/>)", "dabc"},
+                      // The bottom of its own z-order group only.
+                      OrderCase{"BackStaysInItsGroup", R"(<bring-to-back id="c"/>)", "abdc"},
+                      OrderCase{"BackOnAnotherLayer", R"(<set-layer id="a"/><bring-to-back id="d"/>)", "abdc"},
+                      OrderCase{"InFront", R"(<put-in-front id1="a" id2="b"/>)", "badc"},
+                      OrderCase{"InFrontOfAnEarlierOne", R"(<put-in-front id1="d" id2="a"/>)", "adbc"},
+                      // Not when "id" names a created widget, nor with an unknown one.
+                      OrderCase{"InFrontNotWithAnId", R"(<put-in-front id="c" id1="a" id2="b"/>)", "abdc"},
+                      OrderCase{"InFrontOfNobody", R"(<put-in-front id1="a" id2="nobody"/>)", "abdc"},
+                      OrderCase{"InFrontOnAnotherLayer", R"(<set-layer id="c"/><put-in-front id1="a" id2="b"/>)",
+                                "abdc"}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AnimatedWidgetsTest, DefineInHandsVariablesToANestedAnimationOnly) {
+    NamedImage("tile", 4, 4);
+    LoadScripts(R"(<animation name="parent">
+            <define lvl="7"/>
+            <play animation="child" id="kid"/><add image="tile" id="plain"/>
+            <define-in id="kid" level="lvl" other="text" if="1"/>
+            <define-in id="plain" level="lvl"/>
+            <persist/></animation>
+        <animation name="child"><persist/></animation>)");
+    AnimationWidget* parent = AddAnimation("parent", &mLayer);
+    auto* kid = dynamic_cast<AnimationWidget*>(parent->mWidgets.front());
+    ASSERT_NE(kid, nullptr);
+    // Read through the parent's variables; the reserved words stay out.
+    EXPECT_EQ(kid->GetVariable("level"), "7");
+    EXPECT_EQ(kid->GetVariable("other"), "text");
+    for (const char* reserved : {"tag", "id", "if", "unless"}) EXPECT_FALSE(kid->HasVariable(reserved)) << reserved;
+    EXPECT_FALSE(parent->HasVariable("level"));
+}
+
 TEST_F(AnimatedWidgetsTest, AttachMovesAWidgetIntoAnother) {
     NamedImage("piece", 10, 10);
     LoadScripts(R"(<animation name="t">

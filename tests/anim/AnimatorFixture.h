@@ -118,13 +118,41 @@ public:
     std::function<bool(std::string&)> mCustom;
 };
 
+// A temporary game folder whose animations.xml the test writes; the script
+// table is emptied before and after.
+class ScriptFolder {
+public:
+    ScriptFolder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tess-anim-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) mPath = tmpl;
+        plat::SetGameFolder(mPath.string());
+        ClearScripts();
+    }
+    ~ScriptFolder() {
+        ClearScripts();
+        plat::SetGameFolder("");
+        std::error_code ec;
+        std::filesystem::remove_all(mPath, ec);
+    }
+    static void ClearScripts() {
+        std::lock_guard lock(NameTableMutex());
+        gScripts.clear();
+    }
+    // Reads the scripts of an animations.xml body (the root is added).
+    void Load(const std::string& body) {
+        std::filesystem::create_directories(mPath / "properties");
+        std::ofstream(mPath / "properties" / "animations.xml", std::ios::binary)
+            << "<animations>" << body << "</animations>";
+        AnimationStats stats(false);
+        ASSERT_EQ(stats.GetResult(), ParseResult::Read);
+    }
+
+    std::filesystem::path mPath;
+};
+
 class AnimatorTest : public ::testing::Test {
 protected:
     AnimatorTest() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tess-anim-XXXXXX").string();
-        if (mkdtemp(tmpl.data())) mFolder = tmpl;
-        plat::SetGameFolder(mFolder.string());
-        ClearScripts();
         mAnimator.SetListener(&mListener);
         mLayer.mDeleteWhenRemoved = false;
         mManager.AddWidget(&mLayer);
@@ -137,24 +165,9 @@ protected:
         }
         mManager.RemoveAllWidgets(false, true);
         mApp.DeleteDeferred();
-        ClearScripts();
-        plat::SetGameFolder("");
-        std::error_code ec;
-        std::filesystem::remove_all(mFolder, ec);
-    }
-    static void ClearScripts() {
-        std::lock_guard lock(NameTableMutex());
-        gScripts.clear();
     }
 
-    // Reads the scripts of an animations.xml body (the root is added).
-    void LoadScripts(const std::string& body) {
-        std::filesystem::create_directories(mFolder / "properties");
-        std::ofstream(mFolder / "properties" / "animations.xml", std::ios::binary)
-            << "<animations>" << body << "</animations>";
-        AnimationStats stats(false);
-        ASSERT_EQ(stats.GetResult(), ParseResult::Read);
-    }
+    void LoadScripts(const std::string& body) { mScripts.Load(body); }
     void Start(const std::string& name) { mAnimator.StartScriptByName(name); }
     void Tick(int n = 1) {
         for (int i = 0; i < n; ++i) mAnimator.Tick();
@@ -169,7 +182,7 @@ protected:
     const std::vector<std::string>& Signals() const { return mListener.mSignals; }
     std::string Var(const std::string& name) const { return mAnimator.GetVariable(name); }
 
-    std::filesystem::path mFolder;
+    ScriptFolder mScripts;
     RecordingListener mListener;
     AnimTestApp mApp;
     WidgetManager mManager{&mApp};

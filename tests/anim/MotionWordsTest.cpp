@@ -2,6 +2,7 @@
 #include "AnimatorFixture.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -131,5 +132,159 @@ TEST_F(MotionWordsTest, ArcCircleAndShear) {
     EXPECT_EQ(w->mShearOffsetX, 10);
     EXPECT_EQ(w->mShearOffsetY, 10);
 }
+
+// One effect word (or a short run of them) on the 40 x 20 widget "w" at
+// (0, 0), then some whole updates, then the check.
+struct EffectCase {
+    const char* name;
+    const char* steps;
+    int updates;
+    std::function<void(FakeWidget&)> check;
+};
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
+
+class EffectWordsTest : public AnimatorTest, public ::testing::WithParamInterface<EffectCase> {};
+
+TEST_P(EffectWordsTest, HandsTheAttributesToTheWidget) {
+    const EffectCase& c = GetParam();
+    FakeWidget* w = AddWidget("w");
+    LoadScripts(std::string("<animation name=\"t\">") + c.steps + "</animation>");
+    Start("t");
+    for (int i = 0; i < c.updates; ++i) {
+        w->Step();
+        Tick();
+    }
+    c.check(*w);
+}
+
+void ExpectDrawOffset(const FakeWidget& w, double dx, double dy) {
+    double x = 0, y = 0;
+    w.GetDrawOffset(x, y);
+    EXPECT_NEAR(x, dx, 1e-9);
+    EXPECT_NEAR(y, dy, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, EffectWordsTest,
+    ::testing::Values(
+        EffectCase{"AxisIsNormalised", R"(<rotation-axis id="w" y="3" z="4"/>)", 0,
+                   [](FakeWidget& w) {
+                       EXPECT_FLOAT_EQ(w.mRotationAxis[0], 0);
+                       EXPECT_FLOAT_EQ(w.mRotationAxis[1], 0.6f);
+                       EXPECT_FLOAT_EQ(w.mRotationAxis[2], 0.8f);
+                   }},
+        // Absent parts are 0; a zero axis is kept as it is.
+        EffectCase{"AxisWithoutParts", R"(<rotation-axis id="w"/>)", 0,
+                   [](FakeWidget& w) {
+                       for (float part : w.mRotationAxis) EXPECT_EQ(part, 0.0f);
+                   }},
+        // The pivot from the top left; the widget moves to keep its picture.
+        EffectCase{"PivotMovesTheWidget", R"(<rotate-from id="w" x="10" y="5"/>)", 0,
+                   [](FakeWidget& w) {
+                       EXPECT_FLOAT_EQ(w.mRotationOrigin[0], 10);
+                       EXPECT_FLOAT_EQ(w.mRotationOrigin[1], 5);
+                       EXPECT_FLOAT_EQ(w.mRotationOrigin[2], 0);
+                       EXPECT_EQ(w.mPosX, -10);
+                       EXPECT_EQ(w.mPosY, -5);
+                       EXPECT_EQ(w.mTargetX, -10);
+                       EXPECT_TRUE(w.mFullInverse);
+                   }},
+        EffectCase{"PivotPartsNotGivenStay",
+                   R"(<rotate-from id="w" x="10" y="5"/><rotate-from id="w" z="3"/><rotate-from id="w"/>)", 0,
+                   [](FakeWidget& w) {
+                       EXPECT_FLOAT_EQ(w.mRotationOrigin[0], 10);
+                       EXPECT_FLOAT_EQ(w.mRotationOrigin[1], 5);
+                       EXPECT_FLOAT_EQ(w.mRotationOrigin[2], -3);
+                       EXPECT_EQ(w.mPosX, -10);
+                   }},
+        // Center 0.7 and amplitude 0.3 over a period of 50: the top at 25 updates.
+        EffectCase{"OpacityPulse", R"(<fade-in-out id="w" center="0.7" amplitude="0.3" speed="50"/>)", 25,
+                   [](FakeWidget& w) {
+                       EXPECT_NEAR(w.mOpacity, 1.0, 1e-9);
+                       EXPECT_NEAR(w.mFadePulsePeriod, 50 / M_PI, 1e-12);
+                       EXPECT_FALSE(w.mCacheable);
+                       EXPECT_FALSE(w.IsBusy());
+                   }},
+        EffectCase{"OpacityPulseLow", R"(<fade-in-out id="w" center="0.7" amplitude="0.3" speed="50"/>)", 75,
+                   [](FakeWidget& w) { EXPECT_NEAR(w.mOpacity, 0.4, 1e-9); }},
+        EffectCase{"OpacityPulseDefaultPeriod", R"(<fade-in-out id="w" center="0.5" amplitude="0.5"/>)", 0,
+                   [](FakeWidget& w) {
+                       EXPECT_EQ(w.mOpacity, 0.5);
+                       EXPECT_NEAR(w.mFadePulsePeriod, 100 / M_PI, 1e-12);
+                   }},
+        // Without a centre nothing pulses, and no number goes bad.
+        EffectCase{"OpacityPulseWithoutCenter", R"(<fade-in-out id="w" amplitude="0.5"/>)", 10,
+                   [](FakeWidget& w) {
+                       EXPECT_EQ(w.mOpacity, 0.0);
+                       EXPECT_EQ(w.mFadePulseAmplitude, 0.0);
+                   }},
+        // The scale swings by the amplitude over the centre, not times it.
+        EffectCase{"ScalePulse", R"(<scale-in-out id="w" center="0.7" amplitude="0.3" speed="50"/>)", 25,
+                   [](FakeWidget& w) {
+                       EXPECT_NEAR(w.mScaleX, 0.7 + 0.3 / 0.7, 1e-9);
+                       EXPECT_EQ(w.mScaleY, w.mScaleX);
+                       EXPECT_FALSE(w.IsBusy());
+                   }},
+        EffectCase{"ScalePulseDefaultPeriod", R"(<scale-in-out id="w" center="2" amplitude="1" speed="-5"/>)", 0,
+                   [](FakeWidget& w) {
+                       EXPECT_EQ(w.mScaleX, 2.0);
+                       EXPECT_NEAR(w.mScalePulsePeriod, 100 / M_PI, 1e-12);
+                   }},
+        EffectCase{"ScalePulseWithoutCenter", R"(<scale-in-out id="w" amplitude="1"/>)", 10,
+                   [](FakeWidget& w) {
+                       EXPECT_EQ(w.mScaleX, 0.0);
+                       EXPECT_EQ(w.mScalePulseAmplitude, 0.0);
+                   }},
+        // A quarter period: fully right; three quarters: fully left, and
+        // the vertical part rises on both sides.
+        EffectCase{"SwayRight", R"(<sway id="w" width="6" height="4" speed="30"/>)", 15,
+                   [](FakeWidget& w) {
+                       ExpectDrawOffset(w, 6, 4);
+                       EXPECT_EQ(w.mPosX, 0);
+                       EXPECT_FALSE(w.IsBusy());
+                   }},
+        EffectCase{"SwayLeft", R"(<sway id="w" width="6" height="4" speed="30"/>)", 45,
+                   [](FakeWidget& w) { ExpectDrawOffset(w, -6, 4); }},
+        // Keeping the phase: a period twice as long halves the speed through it.
+        EffectCase{"SwayKeepsItsPhase",
+                   R"(<sway id="w" width="6" speed="30"/><pause time="15"/>
+                      <sway id="w" width="6" speed="60" same-pos="true"/>)",
+                   15,
+                   [](FakeWidget& w) {
+                       EXPECT_NEAR(w.mSwayPhase, 30, 1e-9);
+                       ExpectDrawOffset(w, 6, 0);
+                   }},
+        // A random phase, and the widget moved so that it is drawn where it was.
+        EffectCase{"SwayAtRandomStaysWhereDrawn", R"(<sway id="w" width="6" height="4" speed="30" rand="true"/>)", 0,
+                   [](FakeWidget& w) {
+                       EXPECT_GE(w.mSwayPhase, 0);
+                       EXPECT_LE(w.mSwayPhase, 60 / M_PI);
+                       double dx = 0, dy = 0;
+                       w.GetDrawOffset(dx, dy);
+                       EXPECT_LT(std::fabs(w.mX + dx), 1.0);
+                       EXPECT_LT(std::fabs(w.mY + dy), 1.0);
+                   }},
+        EffectCase{"SwayWithoutPeriod", R"(<sway id="w" height="2"/>)", 50,
+                   [](FakeWidget& w) {
+                       EXPECT_NEAR(w.mSwayPeriod, 100 / M_PI, 1e-12);
+                       ExpectDrawOffset(w, 0, 2);
+                   }},
+        EffectCase{"MaskFrame", R"(<cycle-mask id="w" rate="5"/><pause time="3"/><set-mask-frame id="w" frame="1"/>)",
+                   3,
+                   [](FakeWidget& w) {
+                       EXPECT_EQ(w.mMaskFrame, 1);
+                       EXPECT_EQ(w.mMaskFrameTimer, 0); // the timer restarts
+                   }},
+        EffectCase{"MaskFrameDefault", R"(<set-mask-frame id="w" frame="1"/><set-mask-frame id="w"/>)", 0,
+                   [](FakeWidget& w) { EXPECT_EQ(w.mMaskFrame, 0); }},
+        // Hide and show touch the visibility only.
+        EffectCase{"ShowAfterHide", R"(<fade id="w" opacity="0" speed="0.1"/><hide id="w"/><show id="w"/>)", 0,
+                   [](FakeWidget& w) {
+                       EXPECT_TRUE(w.mVisible);
+                       EXPECT_EQ(w.mOpacitySpeed, -0.1);
+                   }},
+        EffectCase{"ShowOfAnotherId", R"(<hide id="w"/><show id="nobody"/>)", 0,
+                   [](FakeWidget& w) { EXPECT_FALSE(w.mVisible); }}),
+    [](const ::testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
 
 } // namespace

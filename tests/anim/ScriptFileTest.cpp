@@ -28,7 +28,7 @@ TEST_F(ScriptFileTest, CountPassCountsAnimationsOnly) {
     std::string body;
     for (int i = 0; i < 40; ++i) body += "<animation name=\"s" + std::to_string(i) + "\"><pause/></animation>";
     LoadScripts(body);
-    ClearScripts();
+    ScriptFolder::ClearScripts();
     AnimationStats count(true);
     EXPECT_EQ(count.GetCount(), 40);
     EXPECT_TRUE(gScripts.empty());

@@ -102,19 +102,26 @@ TEST_F(TextWordsTest, DrawingIntoASharedPictureCopiesItFirst) {
     EXPECT_EQ(mAnimator.mWidgetsById.size(), 1u); // no widget made
 }
 
-TEST_F(TextWordsTest, UnknownFontFallsBackToTheDefaultFont) {
+TEST_F(TextWordsTest, UnknownFontGivesNoFontAndNothingIsMeasured) {
     Font* previous = nullptr;
     gFonts.Find("", previous);
     gFonts.Set("", &mFont);
     LoadScripts(R"(<animation name="t">
         <add text="abc" lookup="false" font="anim_no_such_font" id="text"/>
         <add template="%d" lookup="false" font="anim_no_such_font" id="counter"/>
+        <add text="abc" lookup="false" id="default"/>
         </animation>)");
     Start("t");
     gFonts.Set("", previous);
-    EXPECT_EQ(Created("text")->mWidth, 3 * 6 + 8); // measured with the default font
-    EXPECT_EQ(Created("text")->mHeight, 10 + 8);
-    EXPECT_EQ(Created("counter")->mHeight, 10);
+    // Only the margins: the missing font measures and draws nothing.
+    EXPECT_EQ(Created("text")->mWidth, 8);
+    EXPECT_EQ(Created("text")->mHeight, 8);
+    EXPECT_EQ(Created("counter")->mHeight, 0);
+    Font* missing = &mFont;
+    EXPECT_TRUE(gFonts.Find("anim_no_such_font", missing));
+    EXPECT_EQ(missing, nullptr);
+    // No font named at all: the default font under the empty name.
+    EXPECT_EQ(Created("default")->mWidth, 3 * 6 + 8);
 }
 
 } // namespace

@@ -30,9 +30,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"-changedir /srv/game", false, {{"-changedir", ""}, {"/srv/game", ""}}},
                       ParseCase{"-changedir=\"/srv/my game\"", false, {{"-changedir", "/srv/my game"}}},
                       ParseCase{"\"-changedir=/srv/my game\"", false, {{"-changedir", "/srv/my game"}}},
-                      // Only the first separator separates: the rest is the value's.
-                      ParseCase{"-changedir=C:\\Games\\x=1", false, {{"-changedir", "C:\\Games\\x=1"}}},
-                      ParseCase{"-changedir=\"a:b\"", false, {{"-changedir", "a:b"}}},
+                      // Every separator is dropped, inside quotes too.
+                      ParseCase{"-changedir=C:\\Games\\x=1", false, {{"-changedir", "C\\Games\\x1"}}},
+                      ParseCase{"-changedir=\"a:b\"", false, {{"-changedir", "ab"}}},
+                      ParseCase{"-changedir:D:\\x", false, {{"-changedir", "D\\x"}}},
                       ParseCase{"-screensaver /p 1234", true, {{"-screensaver", ""}, {"/p", "1234"}}},
                       ParseCase{"/P:1234 /s", true, {{"/P", "1234"}, {"/s", ""}}},
                       // The blank after "/p" joins only in screensaver mode.

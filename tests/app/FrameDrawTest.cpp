@@ -156,8 +156,7 @@ TEST_F(FrameDrawTest, AWindowThatNoLongerFitsGoesFullScreenOrStops) {
     mClock.Advance(2000);
     mApp->Redraw();
     ASSERT_EQ(mApp->mErrorBoxes.size(), 1u);
-    EXPECT_EQ(mApp->mErrorBoxes[0],
-              "The screen is too small for the game's window, and full screen is not available.");
+    EXPECT_EQ(mApp->mErrorBoxes[0], "Please set your desktop color depth to 16 bit.");
     EXPECT_TRUE(mApp->mShutdown);
 }
 

@@ -44,14 +44,20 @@ TEST_F(VolumeTest, AVolumeSetWhileMutedIsKeptForLater) {
     EXPECT_DOUBLE_EQ(Music(), 0.4);
 }
 
-TEST_F(VolumeTest, AnUnbalancedAutomaticUnmuteKeepsThePlayersMute) {
+TEST_F(VolumeTest, AutomaticRequestsCountApartFromThePlayers) {
     mApp.Mute(false);
-    mApp.Unmute(true);
-    EXPECT_TRUE(mApp.IsMuted());
-    EXPECT_EQ(mApp.mAutoMuteCount, 0);
     mApp.Mute(true);
+    EXPECT_EQ(mApp.mMuteCount, 2);
+    EXPECT_EQ(mApp.mAutoMuteCount, 1);
     mApp.Unmute(true);
+    EXPECT_TRUE(mApp.IsMuted());  // the player's own mute holds
     EXPECT_EQ(mApp.mMuteCount, 1);
+    EXPECT_EQ(mApp.mAutoMuteCount, 0);
+    EXPECT_EQ(Music(), 0.0);
+    mApp.Unmute(false);
+    EXPECT_FALSE(mApp.IsMuted());
+    mApp.Unmute(true);  // nothing muted: nothing changes
+    EXPECT_EQ(mApp.mMuteCount, 0);
     EXPECT_EQ(mApp.mAutoMuteCount, 0);
 }
 

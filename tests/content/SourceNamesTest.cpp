@@ -210,8 +210,6 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"garden/Tutorial.cpp", "GetAttribute(\"load-after\")", "a shop tutorial script's toolbar step"},
 
     {"data/Assets.cpp", "name", "assets.xml, which defines it"},
-    {"data/Fonts.cpp", "name", "FindFontOrDefault: its callers, script and counter fonts"},
-    {"data/Fonts.cpp", "std::string()", "the default font, which fonts.xml's first font becomes"},
     {"data/Constants.cpp", "value", "constants.xml: the sound and music it names"},
     {"data/GameStats.cpp", "plant.mName", "game.xml: a plant's picture"},
     {"data/Parser.cpp", "GetAttribute(name)", "a data file's attribute"},
@@ -248,8 +246,6 @@ const std::vector<RuntimeLookup> kRuntimeLookups = {
     {"puzzle/PlayGrid.cpp", "garden", "game.xml: the flower sheet named like each playable garden"},
     {"puzzle/Tile.cpp", "imageName", "the tile kind words and the garden names (tests/puzzle checks them)"},
     {"puzzle/Tile.cpp", "script", "the tile kind words (tests/puzzle checks them)"},
-    {"data/Fonts.cpp", "name", "FindFontOrDefault: its callers"},
-    {"data/Fonts.cpp", "std::string()", "the default font, made from the first font of fonts.xml"},
 };
 
 // Words the code waits for from a script: the script it starts and the

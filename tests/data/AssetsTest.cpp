@@ -201,7 +201,11 @@ TEST_F(AssetFiles, Constants) {
     EXPECT_EQ(gInts.Get("click_id"), gSounds.Get("click"));
     EXPECT_EQ(gInts.Get("nothing_id"), 0);
     EXPECT_EQ(gInts.Get("title_music"), 0);
-    EXPECT_EQ(gInts.Get("lost_music"), -1); // not the first track
+    // An undefined name reads 0, like the first track, and enters the table.
+    EXPECT_EQ(gInts.Get("lost_music"), 0);
+    int lost = -1;
+    EXPECT_TRUE(gMusic.Find("lost", lost));
+    EXPECT_EQ(lost, 0);
     EXPECT_EQ(gInts.Get("v"), 0);
     EXPECT_EQ(gInts.Get(""), 3);
 }

@@ -46,8 +46,11 @@ TEST_F(SysFontTest, MetricsAndDuplicates) {
     std::unique_ptr<Font> copy(font.Duplicate());
     auto* sys = dynamic_cast<SysFont*>(copy.get());
     ASSERT_NE(sys, nullptr);
-    // All settings, the line-spacing offset included.
-    EXPECT_EQ(sys->GetLineSpacing(), font.GetHeight() + 3);
+    // All settings but the line-spacing offset, which starts at 0.
+    EXPECT_EQ(sys->mLineSpacingOffset, 0);
+    EXPECT_EQ(sys->GetLineSpacing(), font.GetHeight());
+    EXPECT_EQ(sys->GetAscent(), font.GetAscent());
+    EXPECT_EQ(sys->GetHeight(), font.GetHeight());
     EXPECT_EQ(sys->mColor, font.mColor);
     EXPECT_EQ(sys->mFace, "DejaVu Sans");
     EXPECT_TRUE(sys->mBold);

@@ -4,6 +4,8 @@
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
 
+#include <algorithm>
+
 namespace {
 
 struct DialogFixture : ManagerFixture {
@@ -52,8 +54,20 @@ TEST(Dialog, PreferredHeightAddsTheParts) {
     EXPECT_EQ(f.mApp.mFontsMade, (std::vector<std::string>{"Arial Unicode MS 14", "Arial Unicode MS 12"}));
 }
 
-TEST(Dialog, ColoursReachTheButtonsAndTheSharedDefaultsStay) {
+TEST(Dialog, ColoursReachTheButtonsAndAPlainDialogBlackensTheSharedLabels) {
     DialogFixture f;
+    int saved[7][3];
+    std::copy(&gDialogDefaultColors[0][0], &gDialogDefaultColors[0][0] + 21, &saved[0][0]);
+    for (int row : {3, 4})
+        gDialogDefaultColors[row][0] = gDialogDefaultColors[row][1] = gDialogDefaultColors[row][2] = 255;
+    auto image = std::make_unique<Image>();
+    image->mWidth = 10;
+    image->mHeight = 30;
+    Dialog styled(nullptr, image.get(), false, "", "", "", BUTTONS_YES_NO);
+    EXPECT_EQ(styled.GetColor(3), Color(255, 255, 255));
+    EXPECT_EQ(styled.mYesButton->GetColor(0), Color(255, 255, 255));
+    EXPECT_EQ(styled.mButtonHeight, 30);
+
     Dialog plain(nullptr, nullptr, false, "", "", "", BUTTONS_YES_NO);
     EXPECT_EQ(plain.GetColor(3), Color(0, 0, 0));
     EXPECT_EQ(plain.mYesButton->GetColor(0), Color(0, 0, 0));
@@ -62,15 +76,12 @@ TEST(Dialog, ColoursReachTheButtonsAndTheSharedDefaultsStay) {
     EXPECT_EQ(plain.mNoButton->GetColor(0), Color(1, 2, 3));
     EXPECT_EQ(plain.GetColor(5), Color(80, 80, 80));
 
-    // A dialog with a button image keeps the white labels of the defaults.
-    auto image = std::make_unique<Image>();
-    image->mWidth = 10;
-    image->mHeight = 30;
-    Dialog styled(nullptr, image.get(), false, "", "", "", BUTTONS_YES_NO);
-    EXPECT_EQ(styled.GetColor(3), Color(255, 255, 255));
-    EXPECT_EQ(styled.mYesButton->GetColor(0), Color(255, 255, 255));
-    EXPECT_EQ(styled.mButtonHeight, 30);
-    EXPECT_EQ(gDialogDefaultColors[3][0], 255);
+    // From then on a dialog with a button image starts with black labels too.
+    Dialog later(nullptr, image.get(), false, "", "", "", BUTTONS_YES_NO);
+    EXPECT_EQ(later.GetColor(4), Color(0, 0, 0));
+    EXPECT_EQ(later.mYesButton->GetColor(1), Color(0, 0, 0));
+    EXPECT_EQ(later.GetColor(1), Color(255, 255, 0));
+    std::copy(&saved[0][0], &saved[0][0] + 21, &gDialogDefaultColors[0][0]);
 }
 
 TEST(Dialog, ReleasingAButtonStoresTheResultAndTellsTheListener) {

@@ -261,7 +261,7 @@ TEST(EditWidget, DragSelectsInANestedParent) {
     EXPECT_EQ(f.mManager.mFocusWidget, edit);
 }
 
-TEST(EditWidget, ScrollingTerminatesAndClicksLeftOfTheTextHitTheFirstVisible) {
+TEST(EditWidget, ScrollingTerminatesAndClicksLeftOfTheTextHitTheStart) {
     EditFixture f;
     FixedFont huge(40);
     f.edit->SetFont(&huge);
@@ -275,7 +275,10 @@ TEST(EditWidget, ScrollingTerminatesAndClicksLeftOfTheTextHitTheFirstVisible) {
     g.Type("abcdefghijklmnop");
     EXPECT_GT(g.edit->mFirstVisible, 0);
     int first = g.edit->mFirstVisible;
-    EXPECT_EQ(g.edit->GetCharPosAt(0, 0), first);
+    EXPECT_EQ(g.edit->GetCharPosAt(0, 0), 0);
+    EXPECT_EQ(g.edit->GetCharPosAt(1000, 0), 16);
+    // Past the middle of the first visible character (and its 5-pixel lead).
+    EXPECT_EQ(g.edit->GetCharPosAt(g.font.CharWidth('a') / 2 + 5, 0), first + 1);
     g.Key(36);
     EXPECT_EQ(g.edit->mFirstVisible, 0);
 }
