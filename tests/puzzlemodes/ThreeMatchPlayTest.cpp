@@ -4,6 +4,9 @@
 #include "puzzlemodes/ModeBoardFixture.h"
 
 #include "anim/AnimationWidget.h"
+#include "anim/AnimationStats.h"
+#include "data/NameTables.h"
+#include "platform/FileSystem.h"
 
 #include <set>
 
@@ -382,3 +385,31 @@ TEST_F(ThreeMatchPlay, RefilledBoardAvoidsRuns) {
 }
 
 }  // namespace
+
+// The game's own tile scripts instead of the quick ones.
+class AuthoredTileScripts : public ThreeMatchPlay {
+protected:
+    AuthoredTileScripts() {
+        {
+            std::lock_guard lock(NameTableMutex());
+            gScripts.clear();
+        }
+        plat::SetGameFolder(TESS_GAME_DIR);
+        AnimationStats stats(false);
+        EXPECT_EQ(stats.GetResult(), ParseResult::Read);
+    }
+};
+
+TEST_F(AuthoredTileScripts, ATileThatSurvivedItsSwapFallsLater) {
+    // a moves down into row 1 and clears it; b, swapped up, must fall back.
+    BuildThreeMatch({"acde", "baad", "cdce", "dced"});
+    Start();
+    Tile* b = TileAt(0, 1);
+    Click(0, 0);
+    Click(0, 1);
+    ASSERT_TRUE(TickUntil([&] { return mHost.mPoints > 0; }));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(TileAt(0, 1), b);
+    EXPECT_EQ(b->mState, TILE_IDLE);
+    EXPECT_EQ(Kinds(), "ffff\nffff\nffff\nffff\n");
+}
