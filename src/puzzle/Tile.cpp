@@ -545,6 +545,15 @@ bool Tile::HandleCustomTag(std::string& tag) {
         }
     } else if (tag == "switched") {
         Switched();
+        // Queued behind this run while the swap was under way (the partner
+        // set this tile off): that script goes on from here.
+        if (mQueueIndex + 1 < mQueue.size()) return false;
+        // The swap is over and the tile rests on this word: parked, so the
+        // next script it plays (a fall, a highlight) starts at once.
+        if (mState == TILE_IDLE || mState == TILE_SWAPPED) {
+            mWaitState = WAIT_FRAMES;
+            mWaitCounter = 0;
+        }
         return true;
     } else if (!mGrid) {
         return false;

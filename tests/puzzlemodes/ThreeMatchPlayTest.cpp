@@ -413,3 +413,25 @@ TEST_F(AuthoredTileScripts, ATileThatSurvivedItsSwapFallsLater) {
     EXPECT_EQ(b->mState, TILE_IDLE);
     EXPECT_EQ(Kinds(), "ffff\nffff\nffff\nffff\n");
 }
+
+TEST_F(AuthoredTileScripts, ASpecialSwappedOntoFromEitherSideGoesOff) {
+    // A swap lines up five d: an earthquake at (2, 3). Then it is swapped
+    // with the flower above, once clicked first and once clicked second.
+    for (bool specialFirst : {true, false}) {
+        BuildThreeMatch({"abcde", "bcdea", "cddab", "ddbdd", "abcab"});
+        Start();
+        Click(2, 2);
+        Click(2, 3);
+        ASSERT_TRUE(Settle());
+        ASSERT_EQ(TileAt(2, 3)->mType, earthquake);
+        const CellPos first = specialFirst ? CellPos{2, 3} : CellPos{2, 2};
+        const CellPos second = specialFirst ? CellPos{2, 2} : CellPos{2, 3};
+        Click(first.mX, first.mY);
+        Click(second.mX, second.mY);
+        ASSERT_TRUE(Settle()) << specialFirst;
+        EXPECT_EQ(CountWidgetsRunning("earthquake"), 0);
+        // It went off and the board filled up again.
+        EXPECT_EQ(Kinds().find('e'), std::string::npos) << Kinds();
+        EXPECT_EQ(Kinds().find('-'), std::string::npos) << Kinds();
+    }
+}
