@@ -22,6 +22,8 @@
 #include "puzzle/ThreeMatchGrid.h"
 #include "puzzle/TutorialFourMatchGrid.h"
 #include "puzzle/TutorialThreeMatchGrid.h"
+#include "screens/HelpMenu.h"
+#include "screens/OptionsMenu.h"
 #include "screens/RetryMenu.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/NumericalTextWidget.h"
@@ -275,8 +277,10 @@ void PlayPuzzleMenu::ButtonPress(int id) {
 
 void PlayPuzzleMenu::ButtonDepress(int id) {
     Menu::ButtonDepress(id);
-    // The options and help popups are not part of the game yet.
-    (void)id;
+    if (mOptionsButton && id == mOptionsButton->mId)
+        ShowMenu(new OptionsMenu(true));
+    else if (mHelpButton && id == mHelpButton->mId)
+        ShowMenu(new HelpMenu(mMode != BoxMode ? "3match_help" : "puzzle_help"));
 }
 
 void PlayPuzzleMenu::BeforeMouseDown(int clickCount) {

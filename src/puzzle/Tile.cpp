@@ -544,10 +544,17 @@ bool Tile::HandleCustomTag(std::string& tag) {
             SetState(TILE_IDLE);
         }
     } else if (tag == "switched") {
-        // The script runs on to its end, so that a fall queued while the
-        // swap was arriving (the cell below emptied by the match) starts;
-        // stopping here would leave the tile falling for good.
         Switched();
+        // Queued behind this run while the swap was under way (the partner
+        // set this tile off): that script goes on from here.
+        if (mQueueIndex + 1 < mQueue.size()) return false;
+        // The swap is over and the tile rests on this word: parked, so the
+        // next script it plays (a fall, a highlight) starts at once.
+        if (mState == TILE_IDLE || mState == TILE_SWAPPED) {
+            mWaitState = WAIT_FRAMES;
+            mWaitCounter = 0;
+        }
+        return true;
     } else if (!mGrid) {
         return false;
     } else if (tag == "start-shining") {

@@ -4,6 +4,9 @@
 #include "puzzlemodes/ModeBoardFixture.h"
 
 #include "anim/AnimationWidget.h"
+#include "anim/AnimationStats.h"
+#include "data/NameTables.h"
+#include "platform/FileSystem.h"
 
 #include <set>
 
@@ -382,3 +385,53 @@ TEST_F(ThreeMatchPlay, RefilledBoardAvoidsRuns) {
 }
 
 }  // namespace
+
+// The game's own tile scripts instead of the quick ones.
+class AuthoredTileScripts : public ThreeMatchPlay {
+protected:
+    AuthoredTileScripts() {
+        {
+            std::lock_guard lock(NameTableMutex());
+            gScripts.clear();
+        }
+        plat::SetGameFolder(TESS_GAME_DIR);
+        AnimationStats stats(false);
+        EXPECT_EQ(stats.GetResult(), ParseResult::Read);
+    }
+};
+
+TEST_F(AuthoredTileScripts, ATileThatSurvivedItsSwapFallsLater) {
+    // a moves down into row 1 and clears it; b, swapped up, must fall back.
+    BuildThreeMatch({"acde", "baad", "cdce", "dced"});
+    Start();
+    Tile* b = TileAt(0, 1);
+    Click(0, 0);
+    Click(0, 1);
+    ASSERT_TRUE(TickUntil([&] { return mHost.mPoints > 0; }));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(TileAt(0, 1), b);
+    EXPECT_EQ(b->mState, TILE_IDLE);
+    EXPECT_EQ(Kinds(), "ffff\nffff\nffff\nffff\n");
+}
+
+TEST_F(AuthoredTileScripts, ASpecialSwappedOntoFromEitherSideGoesOff) {
+    // A swap lines up five d: an earthquake at (2, 3). Then it is swapped
+    // with the flower above, once clicked first and once clicked second.
+    for (bool specialFirst : {true, false}) {
+        BuildThreeMatch({"abcde", "bcdea", "cddab", "ddbdd", "abcab"});
+        Start();
+        Click(2, 2);
+        Click(2, 3);
+        ASSERT_TRUE(Settle());
+        ASSERT_EQ(TileAt(2, 3)->mType, earthquake);
+        const CellPos first = specialFirst ? CellPos{2, 3} : CellPos{2, 2};
+        const CellPos second = specialFirst ? CellPos{2, 2} : CellPos{2, 3};
+        Click(first.mX, first.mY);
+        Click(second.mX, second.mY);
+        ASSERT_TRUE(Settle()) << specialFirst;
+        EXPECT_EQ(CountWidgetsRunning("earthquake"), 0);
+        // It went off and the board filled up again.
+        EXPECT_EQ(Kinds().find('e'), std::string::npos) << Kinds();
+        EXPECT_EQ(Kinds().find('-'), std::string::npos) << Kinds();
+    }
+}
