@@ -324,6 +324,7 @@ TEST(PlayThrough, ANewPlayerPlaysPuzzlesShopsQuitsAndComesBackToBoxMode) {
     // until the ground is complete and the tally pays.
     const int moneyBefore = GetCurrentProfile()->money;
     const int moves = PlayPuzzle(game);
+    game.Shot("first-puzzle-end");
     ASSERT_TRUE(game.RunUntil([&] { return game.Showing<MainMenu>() != nullptr; }, 20000))
         << game.MenuNames() << " after " << moves << " moves";
     EXPECT_GT(GetCurrentProfile()->money, moneyBefore);
