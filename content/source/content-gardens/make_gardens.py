@@ -511,11 +511,11 @@ def write_localization():
         out.append(f'<id tag="{g}_description" value="{blurb}"/>')
         nxt = TITLES[names[i + 1]][0] if i + 1 < len(names) else None
         if nxt:
-            out.append(f'<pair tag="{g}_1" title="New Garden!" text="Your {title} has earned a bronze trophy.[br]The {nxt} is now open for you to plant."/>')
+            out.append(f'<pair tag="{g}_1" title="New Garden!" text="{title} has earned a bronze trophy.[br]{nxt} is now open for you to plant."/>')
         else:
-            out.append(f'<pair tag="{g}_1" title="Bronze Trophy!" text="Your {title} has earned a bronze trophy.[br]Would you like to visit another garden?"/>')
-        out.append(f'<pair tag="{g}_2" title="Silver Trophy!" text="Your {title} has earned a silver trophy.[br]Would you like to visit another garden?"/>')
-        out.append(f'<pair tag="{g}_3" title="Gold Trophy!" text="Your {title} has earned a gold trophy![br]Would you like to visit another garden?"/>')
+            out.append(f'<pair tag="{g}_1" title="Bronze Trophy!" text="{title} has earned a bronze trophy.[br]Would you like to visit another garden?"/>')
+        out.append(f'<pair tag="{g}_2" title="Silver Trophy!" text="{title} has earned a silver trophy.[br]Would you like to visit another garden?"/>')
+        out.append(f'<pair tag="{g}_3" title="Gold Trophy!" text="{title} has earned a gold trophy![br]Would you like to visit another garden?"/>')
     for name, (title, text) in INFO.items():
         out.append(f'<id tag="{name}-info" value="{title}[br]{text}"/>')
         out.append(f'<id tag="{name}_name" value="{title}"/>')
@@ -608,8 +608,8 @@ def write_animations():
             out.append(f'    <move id="self" x="{dx}" y="{dy}" speed="0" if="copy{n}"/>')
             out.append(f'    <set-z value="{y + h + dy}" if="copy{n}"/>')
         out += ['    <start-loop/>',
-                '        <randint name="wait" min="120" max="420"/>',
-                '        <pause time="wait"/>',
+                '        <randint name="rest" min="120" max="420"/>',
+                '        <pause time="rest"/>',
                 '        <randint name="look" min="0" max="3"/>',
                 '        <if cond="look"/>',
                 '            <set-frame id="body" frame="1"/>',
