@@ -628,6 +628,7 @@ def write_animations():
                 '</animation>']
     for name in FLYING:
         out += [f'<animation name="introduce_{name}">',
+                '    <sound name="pop"/>',
                 '    <fade id="fly" opacity="0" speed="0"/>',
                 '    <fade id="fly" opacity="1" speed="0.03"/>',
                 '    <wait-for id="fly"/>',
