@@ -284,7 +284,7 @@ void Toolbar::BuildShopPage(int kind) {
     for (int k = 1; k <= page.pageSize; ++k) {
         const int i = page.first + k - 1;
         const std::string slot = "item" + std::to_string(k);
-        const std::string name = i < int(list.size()) ? list[size_t(i)] : std::string();
+        const std::string name = i >= 0 && i < int(list.size()) ? list[size_t(i)] : std::string();
         SetStringVariable(slot, name);
         if (!name.empty()) {
             SetStringVariable(slot + "-info", name + "-info");

@@ -178,9 +178,10 @@ TEST_F(ShopContent, EveryShopListHasItsPagesTextsAndIcons) {
     }
 }
 
-TEST_F(ShopContent, ButtonIdsNameNoToolbarVariable) {
-    // Ids are read with variables put in their place: an id that names a
-    // variable the toolbar or its scripts set would change under the button.
+TEST_F(ShopContent, ButtonIdsAndWordsNameNoToolbarVariable) {
+    // Ids and words are read with variables put in their place: an id that
+    // names a variable the toolbar or its scripts set would change under the
+    // button, and a word would stop being that word once the variable is set.
     std::set<std::string> variables = {"play-menu", "tutorial", "button-id", "refresh", "cash", "price", "size",
                                        "unique", "garden-name", "current-garden", "pages", "prev-page",
                                        "next-page", "first-page", "last-page", "moving", "trophy-level"};
@@ -198,6 +199,8 @@ TEST_F(ShopContent, ButtonIdsNameNoToolbarVariable) {
         }
     for (const auto& [name, script] : mScripts)
         for (const ScriptStep& step : script.mSteps) {
+            EXPECT_FALSE(variables.count(step.at("tag")))
+                << name << ": the word '" << step.at("tag") << "' is also a variable";
             if (step.at("tag") != "add-button") continue;
             auto id = step.find("id");
             if (id != step.end())

@@ -155,6 +155,16 @@ TEST_F(ToolbarTest, PageSizeZeroAndEmptyListsGiveOnePage) {
     EXPECT_EQ(toolbar->GetVariable("next-page"), "%s%n");
 }
 
+TEST_F(ToolbarTest, APageBeforeTheFirstHoldsNothing) {
+    MainMenu* menu = Open(R"(
+<animation name="main_menu">
+  <get-available-flowers page="0" page-size="3" page-template="p%d"/>
+</animation>)");
+    Toolbar* toolbar = ToolbarOf(menu);
+    for (const char* slot : {"item1", "item2", "item3"}) EXPECT_EQ(toolbar->GetVariable(slot), "") << slot;
+    EXPECT_EQ(toolbar->GetVariable("next-page"), "p1");
+}
+
 TEST_F(ToolbarTest, AnimalPagesCountAndMarkSellable) {
     MainMenu* menu = Open(R"(
 <animation name="main_menu">

@@ -56,9 +56,9 @@ GROUND = {
     "hen": (80, 80, 2, 120, 3, 430, 405, [(70, 0), (140, -20)]),
     "squirrel": (80, 80, 3, 180, 2, 180, 415, [(420, -70)]),
     "goat": (110, 100, 5, 320, 1, 600, 332, []),
-    "duck": (90, 70, 3, 220, 3, 270, 392, [(95, 32), (185, 5)]),
+    "duck": (90, 70, 3, 220, 3, 270, 392, [(95, 32), (75, -12)]),
     "frog": (70, 60, 2, 150, 2, 470, 380, [(110, 20)]),
-    "tortoise": (90, 70, 4, 300, 1, 140, 410, []),
+    "tortoise": (90, 70, 4, 300, 1, 152, 412, []),
     "owl": (70, 90, 5, 420, 1, 435, 318, []),
     "fox": (100, 90, 5, 450, 1, 575, 398, []),
     "badger": (100, 70, 3, 260, 2, 330, 415, [(0, -60)]),
@@ -66,9 +66,9 @@ GROUND = {
 
 # Flying animals: name -> (cel size, size, cost, limit, fly-speed, scale, landing spots (x, y, z, if))
 FLYING = {
-    "butterfly": (64, 1, 60, 3, 1.6, 1.0, [(160, 198, 335, "rose_arch"), (561, 397, 494, "birdbath"), (650, 300, 505, ""),
+    "butterfly": (64, 1, 60, 3, 1.6, 1.0, [(212, 198, 335, "rose_arch"), (561, 397, 494, "birdbath"), (650, 300, 505, ""),
                                             (545, 322, 388, "bench")]),
-    "bumblebee": (60, 1, 50, 3, 2.0, 0.8, [(185, 232, 335, "rose_arch"), (392, 326, 464, "well"), (700, 330, 505, "")]),
+    "bumblebee": (60, 1, 50, 3, 2.0, 0.8, [(237, 232, 335, "rose_arch"), (392, 326, 464, "well"), (700, 330, 505, "")]),
     "robin": (80, 2, 140, 2, 2.4, 1.0, [(388, 340, 450, "scarecrow"), (160, 300, 505, ""), (770, 362, 470, "water_pump")]),
     "honeybee": (60, 1, 70, 3, 2.0, 0.8, [(312, 312, 382, "beehive"), (170, 330, 505, ""), (325, 405, 490, "apple_cart")]),
     "dragonfly": (70, 2, 170, 3, 2.6, 1.0, [(430, 418, 400, "lily_pads"), (440, 325, 418, "jetty"), (250, 392, 500, ""),
@@ -79,7 +79,7 @@ FLYING = {
 
 # Decor: name -> (w, h, x, y, z, size, cost)
 DECOR = {
-    "rose_arch": (112, 150, 104, 186, 335, 4, 240), "bench": (130, 72, 480, 316, 388, 3, 180),
+    "rose_arch": (112, 150, 156, 186, 335, 4, 240), "bench": (130, 72, 480, 316, 388, 3, 180),
     "birdbath": (72, 102, 525, 392, 494, 4, 260), "well": (124, 142, 330, 322, 464, 5, 320),
     "beehive": (64, 84, 280, 298, 382, 4, 300), "scarecrow": (92, 150, 380, 300, 450, 4, 320),
     "apple_cart": (150, 100, 250, 390, 490, 5, 380), "water_pump": (62, 112, 718, 360, 470, 6, 420),
@@ -117,7 +117,7 @@ TITLES = {
     "cottage": ("Cottage Garden", "A sunny lawn by a little cottage, with a stone path to the door."),
     "orchard": ("The Orchard", "Fruit trees, a red barn and a cart track through the long grass."),
     "waterside": ("Waterside", "A quiet pond under a willow, with reeds and dragonflies."),
-    "moonlight": ("Moonlight Garden", "A garden for the night: lanterns, a pavilion and flowers that glow."),
+    "moonlight": ("Moon Garden", "A garden for the night: lanterns, a pavilion and flowers that glow."),
 }
 
 INFO = {
@@ -511,11 +511,11 @@ def write_localization():
         out.append(f'<id tag="{g}_description" value="{blurb}"/>')
         nxt = TITLES[names[i + 1]][0] if i + 1 < len(names) else None
         if nxt:
-            out.append(f'<pair tag="{g}_1" title="New Garden!" text="Your {title} has earned a bronze trophy.[br]The {nxt} is now open for you to plant."/>')
+            out.append(f'<pair tag="{g}_1" title="New Garden!" text="{title} has earned a bronze trophy.[br]{nxt} is now open for you to plant."/>')
         else:
-            out.append(f'<pair tag="{g}_1" title="Bronze Trophy!" text="Your {title} has earned a bronze trophy.[br]Would you like to visit another garden?"/>')
-        out.append(f'<pair tag="{g}_2" title="Silver Trophy!" text="Your {title} has earned a silver trophy.[br]Would you like to visit another garden?"/>')
-        out.append(f'<pair tag="{g}_3" title="Gold Trophy!" text="Your {title} has earned a gold trophy![br]Would you like to visit another garden?"/>')
+            out.append(f'<pair tag="{g}_1" title="Bronze Trophy!" text="{title} has earned a bronze trophy.[br]Would you like to visit another garden?"/>')
+        out.append(f'<pair tag="{g}_2" title="Silver Trophy!" text="{title} has earned a silver trophy.[br]Would you like to visit another garden?"/>')
+        out.append(f'<pair tag="{g}_3" title="Gold Trophy!" text="{title} has earned a gold trophy![br]Would you like to visit another garden?"/>')
     for name, (title, text) in INFO.items():
         out.append(f'<id tag="{name}-info" value="{title}[br]{text}"/>')
         out.append(f'<id tag="{name}_name" value="{title}"/>')
@@ -608,8 +608,8 @@ def write_animations():
             out.append(f'    <move id="self" x="{dx}" y="{dy}" speed="0" if="copy{n}"/>')
             out.append(f'    <set-z value="{y + h + dy}" if="copy{n}"/>')
         out += ['    <start-loop/>',
-                '        <randint name="wait" min="120" max="420"/>',
-                '        <pause time="wait"/>',
+                '        <randint name="rest" min="120" max="420"/>',
+                '        <pause time="rest"/>',
                 '        <randint name="look" min="0" max="3"/>',
                 '        <if cond="look"/>',
                 '            <set-frame id="body" frame="1"/>',
@@ -628,6 +628,7 @@ def write_animations():
                 '</animation>']
     for name in FLYING:
         out += [f'<animation name="introduce_{name}">',
+                '    <sound name="pop"/>',
                 '    <fade id="fly" opacity="0" speed="0"/>',
                 '    <fade id="fly" opacity="1" speed="0.03"/>',
                 '    <wait-for id="fly"/>',

@@ -352,7 +352,7 @@ def night_tree(w=250, h=340):
 SCENERY = {
     "cottage": [("cottage_oak", oak, 560, 235, 562)],
     "orchard": [("orchard_apple", apple_tree_big, 20, 250, 575)],
-    "waterside": [("waterside_willow", willow, 560, 190, 525), ("waterside_reeds", reeds, 205, 380, 505)],
+    "waterside": [("waterside_willow", willow, 560, 190, 525), ("waterside_reeds", reeds, 205, 380, 475)],
     "moonlight": [("moonlight_lantern_left", lantern_post, 300, 390, 556), ("moonlight_lantern_right", lantern_post, 440, 390, 556),
                   ("moonlight_tree", night_tree, 10, 230, 566)],
 }
