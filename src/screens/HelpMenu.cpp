@@ -95,56 +95,9 @@ bool HelpMenu::HandleCustomTag(std::string& tag) {
 }
 
 void HelpMenu::AddScriptButton() {
-    const std::string type = GetAttribute("type");
     const std::string text = GetAttribute("text");
-    const int x = GetIntAttribute("x");
-    const int y = GetIntAttribute("y");
-    ToolbarButton* button;
-    if (HasAttribute("image")) button = new ToolbarButton(LookupString(text), x, y, GetImageAttribute("image"));
-    else button = new ToolbarButton(x, y, type, text, true);
-
-    const std::string align = GetAttribute("align");
-    if (align.empty() || align == "left") button->Move(x, button->mY);
-    else if (align == "right") button->Move(x - button->mWidth, button->mY);
-    const std::string valign = GetAttribute("valign");
-    if (valign == "center") button->Move(button->mX, button->mY - button->mHeight / 2);
-    else if (valign == "bottom") button->Move(button->mX, button->mY - button->mHeight);
-
-    if (HasAttribute("font")) button->SetFont(gFonts.Get(GetAttribute("font")));
-    if (HasAttribute("font-over")) button->SetStateFont(gFonts.Get(GetAttribute("font-over")), 1);
-    if (HasAttribute("font-down")) button->SetStateFont(gFonts.Get(GetAttribute("font-down")), 2);
-    if (HasAttribute("font-disabled")) button->SetStateFont(gFonts.Get(GetAttribute("font-disabled")), 3);
-    Color color = GetColorAttribute();
-    button->SetColor(0, color);
-    button->SetColor(1, color);
-
-    button->mZOrder = GetIntAttribute("z");
-    button->mListener = this;
-    button->mRemovalListener = this;
-    if (GetBoolAttribute("hide-transparency")) button->mRectHitTest = false;
-    button->mLabelOffsetY = GetIntAttribute("text-offset");
-    if (HasAttribute("width")) button->mLabelWidth = GetIntAttribute("width");
-    if (!type.empty() && HasVariable(type + "-margin"))
-        button->mLabelWidth = button->mWidth - 2 * ReadInt(GetVariable(type + "-margin"));
-    if (HasAttribute("icon")) button->mIcon = gImages.Get("icon_" + GetAttribute("icon"));
-    if (HasAttribute("sound")) button->mClickSound = gSounds.Get(GetAttribute("sound"));
-
-    ScriptButton record;
-    record.widget = button;
-    record.id = GetAttribute("id");
-    record.hover = GetAttribute("hover");
-    record.leave = GetAttribute("leave");
-    const std::string launch = GetAttribute("launch");
-    record.launch = !launch.empty();
-    record.action = record.launch ? launch : GetAttribute("action");
-    record.parameter = GetAttribute("parameter");
-    record.object = GetWidgetAttribute("object");
-
-    if (!button->mDownImage || button->mDownImage == button->mUpImage) {
-        button->mDownImage = button->mUpImage;
-        button->mPressedLabelOffset = 0;
-    }
-
+    ScriptButton record = MakeScriptButton(*this, this, text.empty() ? std::string() : LookupString(text));
+    ToolbarButton* button = record.widget;
     mButtonsById[record.id] = record;
     mButtonsByWidgetId[button->mId] = record;
     if (mCurrentLayer) mCurrentLayer->AddWidget(button);
