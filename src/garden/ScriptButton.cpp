@@ -7,8 +7,12 @@
 
 #include <cctype>
 #include <climits>
+#include <vector>
 
 namespace {
+
+// Above every other child of a layer.
+constexpr int kCarriedZOrder = 1 << 30;
 
 // The leading decimal integer of a variable's text, as the script reads it.
 int LeadingInt(const std::string& text) {
@@ -76,4 +80,47 @@ ScriptButton MakeScriptButton(Animator& step, ButtonListener* listener, const st
     record.parameter = step.GetAttribute("parameter");
     record.object = step.GetWidgetAttribute("object");
     return record;
+}
+
+void PlayButtonHover(Animator& runner, const std::map<int, ScriptButton>& byWidgetId, int widgetId) {
+    auto it = byWidgetId.find(widgetId);
+    if (it == byWidgetId.end() || it->second.hover.empty()) return;
+    // Copies: the scripts may change the buttons.
+    const ScriptButton button = it->second;
+    if (!button.leave.empty()) runner.PlayNextScriptByName(button.leave);
+    runner.SetStringVariable("button-id", button.id);
+    runner.PlayNextScriptByName(button.hover);
+}
+
+void PlayButtonLeave(Animator& runner, const std::map<int, ScriptButton>& byWidgetId, int widgetId) {
+    auto it = byWidgetId.find(widgetId);
+    if (it == byWidgetId.end() || it->second.leave.empty()) return;
+    const std::string leave = it->second.leave;
+    runner.PlayNextScriptByName(leave);
+}
+
+void ForgetScriptButton(int widgetId, std::map<std::string, ScriptButton>& byId,
+                        std::map<int, ScriptButton>& byWidgetId, ScriptButton& carried) {
+    auto it = byWidgetId.find(widgetId);
+    if (it == byWidgetId.end()) return;
+    ToolbarButton* widget = it->second.widget;
+    auto named = byId.find(it->second.id);
+    if (named != byId.end() && named->second.widget == widget) byId.erase(named);
+    byWidgetId.erase(it);
+    if (carried.widget == widget) carried = ScriptButton();
+}
+
+ScriptButton ClearLayerKeepingActive(DynamicWidget* layer, const std::map<int, ScriptButton>& byWidgetId,
+                                     int lastButtonId) {
+    if (!layer || layer->mWidgets.empty()) return ScriptButton();
+    ScriptButton active;
+    auto it = byWidgetId.find(lastButtonId);
+    if (it != byWidgetId.end() && it->second.widget && (it->second.widget->mIsOver || it->second.widget->mIsDown))
+        active = it->second;
+    std::vector<Widget*> children(layer->mWidgets.begin(), layer->mWidgets.end());
+    for (Widget* child : children)
+        if (child != active.widget) child->Close();
+    if (!active.widget || active.widget->mParent != layer) return ScriptButton();
+    active.widget->mZOrder = kCarriedZOrder;
+    return active;
 }

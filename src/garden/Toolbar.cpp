@@ -20,13 +20,6 @@
 
 #include <vector>
 
-namespace {
-
-// Above every other child of a layer.
-constexpr int kCarriedZOrder = 1 << 30;
-
-} // namespace
-
 std::string FormatMoney(double amount) {
     static const std::string integerTemplate = LookupString("money_template_integer");
     static const std::string decimalTemplate = LookupString("money_template_decimal");
@@ -163,30 +156,14 @@ void Toolbar::ButtonPress(int id) {
 
 void Toolbar::ButtonMouseEnter(int id) {
     mLastButtonId = id;
-    auto it = mButtonsByWidgetId.find(id);
-    if (it == mButtonsByWidgetId.end() || it->second.hover.empty()) return;
-    ScriptButton button = it->second;
-    if (!button.leave.empty()) PlayNextScriptByName(button.leave);
-    SetStringVariable("button-id", button.id);
-    PlayNextScriptByName(button.hover);
+    PlayButtonHover(*this, mButtonsByWidgetId, id);
 }
 
-void Toolbar::ButtonMouseLeave(int id) {
-    auto it = mButtonsByWidgetId.find(id);
-    if (it == mButtonsByWidgetId.end() || it->second.leave.empty()) return;
-    std::string leave = it->second.leave;
-    PlayNextScriptByName(leave);
-}
+void Toolbar::ButtonMouseLeave(int id) { PlayButtonLeave(*this, mButtonsByWidgetId, id); }
 
 void Toolbar::WidgetRemoved(int widgetId) {
     ToolbarInterface::WidgetRemoved(widgetId);
-    auto it = mButtonsByWidgetId.find(widgetId);
-    if (it == mButtonsByWidgetId.end()) return;
-    ToolbarButton* widget = it->second.widget;
-    auto byId = mButtonsById.find(it->second.id);
-    if (byId != mButtonsById.end() && byId->second.widget == widget) mButtonsById.erase(byId);
-    mButtonsByWidgetId.erase(it);
-    if (mCarriedButton.widget == widget) mCarriedButton = ScriptButton();
+    ForgetScriptButton(widgetId, mButtonsById, mButtonsByWidgetId, mCarriedButton);
 }
 
 void Toolbar::AddScriptButton() {
@@ -258,22 +235,8 @@ void Toolbar::BuildShopPage(int kind) {
 }
 
 void Toolbar::ClearLayer() {
-    DynamicWidget* layer = GetWidgetAttribute("id");
-    if (!layer || layer->mWidgets.empty()) return;
-    ScriptButton active;
-    auto it = mButtonsByWidgetId.find(mLastButtonId);
-    if (it != mButtonsByWidgetId.end() && it->second.widget &&
-        (it->second.widget->mIsOver || it->second.widget->mIsDown))
-        active = it->second;
-    std::vector<Widget*> children(layer->mWidgets.begin(), layer->mWidgets.end());
-    for (Widget* child : children) {
-        if (child == active.widget) continue;
-        child->Close();
-    }
-    if (active.widget && active.widget->mParent == layer) {
-        active.widget->mZOrder = kCarriedZOrder;
-        mCarriedButton = active;
-    }
+    ScriptButton kept = ClearLayerKeepingActive(GetWidgetAttribute("id"), mButtonsByWidgetId, mLastButtonId);
+    if (kept.widget) mCarriedButton = kept;
 }
 
 // ---- Script words

@@ -5,12 +5,6 @@
 #include "garden/ToolbarButton.h"
 #include "widgets/DynamicWidget.h"
 
-#include <vector>
-
-namespace {
-constexpr int kCarriedZOrder = 1 << 30;
-}
-
 HelpMenu::HelpMenu(const std::string& scriptName) : Animation<PopupMenu>(scriptName, gImages.Get("Dialog")) {}
 
 HelpMenu::~HelpMenu() {
@@ -115,31 +109,13 @@ void HelpMenu::RemoveScriptButton() {
 }
 
 void HelpMenu::ClearLayer() {
-    DynamicWidget* layer = GetWidgetAttribute("id");
-    if (!layer || layer->mWidgets.empty()) return;
-    ScriptButton active;
-    auto it = mButtonsByWidgetId.find(mLastButtonId);
-    if (it != mButtonsByWidgetId.end() && it->second.widget &&
-        (it->second.widget->mIsOver || it->second.widget->mIsDown))
-        active = it->second;
-    std::vector<Widget*> children(layer->mWidgets.begin(), layer->mWidgets.end());
-    for (Widget* child : children)
-        if (child != active.widget) child->Close();
-    if (active.widget && active.widget->mParent == layer) {
-        active.widget->mZOrder = kCarriedZOrder;
-        mCarriedButton = active;
-    }
+    ScriptButton kept = ClearLayerKeepingActive(GetWidgetAttribute("id"), mButtonsByWidgetId, mLastButtonId);
+    if (kept.widget) mCarriedButton = kept;
 }
 
 void HelpMenu::WidgetRemoved(int widgetId) {
     Animation<PopupMenu>::WidgetRemoved(widgetId);
-    auto it = mButtonsByWidgetId.find(widgetId);
-    if (it == mButtonsByWidgetId.end()) return;
-    ToolbarButton* widget = it->second.widget;
-    auto byId = mButtonsById.find(it->second.id);
-    if (byId != mButtonsById.end() && byId->second.widget == widget) mButtonsById.erase(byId);
-    mButtonsByWidgetId.erase(it);
-    if (mCarriedButton.widget == widget) mCarriedButton = ScriptButton();
+    ForgetScriptButton(widgetId, mButtonsById, mButtonsByWidgetId, mCarriedButton);
 }
 
 void HelpMenu::ButtonPress(int id) {
@@ -153,17 +129,7 @@ void HelpMenu::ButtonPress(int id) {
 
 void HelpMenu::ButtonMouseEnter(int id) {
     mLastButtonId = id;
-    auto it = mButtonsByWidgetId.find(id);
-    if (it == mButtonsByWidgetId.end() || it->second.hover.empty()) return;
-    ScriptButton button = it->second;
-    if (!button.leave.empty()) PlayNextScriptByName(button.leave);
-    SetStringVariable("button-id", button.id);
-    PlayNextScriptByName(button.hover);
+    PlayButtonHover(*this, mButtonsByWidgetId, id);
 }
 
-void HelpMenu::ButtonMouseLeave(int id) {
-    auto it = mButtonsByWidgetId.find(id);
-    if (it == mButtonsByWidgetId.end() || it->second.leave.empty()) return;
-    std::string leave = it->second.leave;
-    PlayNextScriptByName(leave);
-}
+void HelpMenu::ButtonMouseLeave(int id) { PlayButtonLeave(*this, mButtonsByWidgetId, id); }
