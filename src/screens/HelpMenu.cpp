@@ -5,12 +5,6 @@
 #include "garden/ToolbarButton.h"
 #include "widgets/DynamicWidget.h"
 
-#include <vector>
-
-namespace {
-constexpr int kCarriedZOrder = 1 << 30;
-}
-
 HelpMenu::HelpMenu(const std::string& scriptName) : Animation<PopupMenu>(scriptName, gImages.Get("Dialog")) {}
 
 HelpMenu::~HelpMenu() {
@@ -95,56 +89,9 @@ bool HelpMenu::HandleCustomTag(std::string& tag) {
 }
 
 void HelpMenu::AddScriptButton() {
-    const std::string type = GetAttribute("type");
     const std::string text = GetAttribute("text");
-    const int x = GetIntAttribute("x");
-    const int y = GetIntAttribute("y");
-    ToolbarButton* button;
-    if (HasAttribute("image")) button = new ToolbarButton(LookupString(text), x, y, GetImageAttribute("image"));
-    else button = new ToolbarButton(x, y, type, text, true);
-
-    const std::string align = GetAttribute("align");
-    if (align.empty() || align == "left") button->Move(x, button->mY);
-    else if (align == "right") button->Move(x - button->mWidth, button->mY);
-    const std::string valign = GetAttribute("valign");
-    if (valign == "center") button->Move(button->mX, button->mY - button->mHeight / 2);
-    else if (valign == "bottom") button->Move(button->mX, button->mY - button->mHeight);
-
-    if (HasAttribute("font")) button->SetFont(gFonts.Get(GetAttribute("font")));
-    if (HasAttribute("font-over")) button->SetStateFont(gFonts.Get(GetAttribute("font-over")), 1);
-    if (HasAttribute("font-down")) button->SetStateFont(gFonts.Get(GetAttribute("font-down")), 2);
-    if (HasAttribute("font-disabled")) button->SetStateFont(gFonts.Get(GetAttribute("font-disabled")), 3);
-    Color color = GetColorAttribute();
-    button->SetColor(0, color);
-    button->SetColor(1, color);
-
-    button->mZOrder = GetIntAttribute("z");
-    button->mListener = this;
-    button->mRemovalListener = this;
-    if (GetBoolAttribute("hide-transparency")) button->mRectHitTest = false;
-    button->mLabelOffsetY = GetIntAttribute("text-offset");
-    if (HasAttribute("width")) button->mLabelWidth = GetIntAttribute("width");
-    if (!type.empty() && HasVariable(type + "-margin"))
-        button->mLabelWidth = button->mWidth - 2 * ReadInt(GetVariable(type + "-margin"));
-    if (HasAttribute("icon")) button->mIcon = gImages.Get("icon_" + GetAttribute("icon"));
-    if (HasAttribute("sound")) button->mClickSound = gSounds.Get(GetAttribute("sound"));
-
-    ScriptButton record;
-    record.widget = button;
-    record.id = GetAttribute("id");
-    record.hover = GetAttribute("hover");
-    record.leave = GetAttribute("leave");
-    const std::string launch = GetAttribute("launch");
-    record.launch = !launch.empty();
-    record.action = record.launch ? launch : GetAttribute("action");
-    record.parameter = GetAttribute("parameter");
-    record.object = GetWidgetAttribute("object");
-
-    if (!button->mDownImage || button->mDownImage == button->mUpImage) {
-        button->mDownImage = button->mUpImage;
-        button->mPressedLabelOffset = 0;
-    }
-
+    ScriptButton record = MakeScriptButton(*this, this, text.empty() ? std::string() : LookupString(text));
+    ToolbarButton* button = record.widget;
     mButtonsById[record.id] = record;
     mButtonsByWidgetId[button->mId] = record;
     if (mCurrentLayer) mCurrentLayer->AddWidget(button);
@@ -162,31 +109,13 @@ void HelpMenu::RemoveScriptButton() {
 }
 
 void HelpMenu::ClearLayer() {
-    DynamicWidget* layer = GetWidgetAttribute("id");
-    if (!layer || layer->mWidgets.empty()) return;
-    ScriptButton active;
-    auto it = mButtonsByWidgetId.find(mLastButtonId);
-    if (it != mButtonsByWidgetId.end() && it->second.widget &&
-        (it->second.widget->mIsOver || it->second.widget->mIsDown))
-        active = it->second;
-    std::vector<Widget*> children(layer->mWidgets.begin(), layer->mWidgets.end());
-    for (Widget* child : children)
-        if (child != active.widget) child->Close();
-    if (active.widget && active.widget->mParent == layer) {
-        active.widget->mZOrder = kCarriedZOrder;
-        mCarriedButton = active;
-    }
+    ScriptButton kept = ClearLayerKeepingActive(GetWidgetAttribute("id"), mButtonsByWidgetId, mLastButtonId);
+    if (kept.widget) mCarriedButton = kept;
 }
 
 void HelpMenu::WidgetRemoved(int widgetId) {
     Animation<PopupMenu>::WidgetRemoved(widgetId);
-    auto it = mButtonsByWidgetId.find(widgetId);
-    if (it == mButtonsByWidgetId.end()) return;
-    ToolbarButton* widget = it->second.widget;
-    auto byId = mButtonsById.find(it->second.id);
-    if (byId != mButtonsById.end() && byId->second.widget == widget) mButtonsById.erase(byId);
-    mButtonsByWidgetId.erase(it);
-    if (mCarriedButton.widget == widget) mCarriedButton = ScriptButton();
+    ForgetScriptButton(widgetId, mButtonsById, mButtonsByWidgetId, mCarriedButton);
 }
 
 void HelpMenu::ButtonPress(int id) {
@@ -200,17 +129,7 @@ void HelpMenu::ButtonPress(int id) {
 
 void HelpMenu::ButtonMouseEnter(int id) {
     mLastButtonId = id;
-    auto it = mButtonsByWidgetId.find(id);
-    if (it == mButtonsByWidgetId.end() || it->second.hover.empty()) return;
-    ScriptButton button = it->second;
-    if (!button.leave.empty()) PlayNextScriptByName(button.leave);
-    SetStringVariable("button-id", button.id);
-    PlayNextScriptByName(button.hover);
+    PlayButtonHover(*this, mButtonsByWidgetId, id);
 }
 
-void HelpMenu::ButtonMouseLeave(int id) {
-    auto it = mButtonsByWidgetId.find(id);
-    if (it == mButtonsByWidgetId.end() || it->second.leave.empty()) return;
-    std::string leave = it->second.leave;
-    PlayNextScriptByName(leave);
-}
+void HelpMenu::ButtonMouseLeave(int id) { PlayButtonLeave(*this, mButtonsByWidgetId, id); }

@@ -20,16 +20,11 @@ constexpr int kAboveAll = 1 << 30;
 }
 
 void SelectGardenMenu::ButtonPlace(int i, int w, int& x, int& y) {
-    if (i == 0) {
-        x = w / 2 - 3;
-        y = 19;
-    } else if (i == 1) {
-        x = w / 2 - 209;
-        y = 251;
-    } else {
-        x = w / 2 + 202;
-        y = 251;
-    }
+    // Top middle, bottom left, bottom right, then the free top corners.
+    static const int kSpots[kSpotCount][2] = {{-3, 19}, {-209, 251}, {202, 251}, {202, 19}, {-209, 19}};
+    const int spot = i < 0 ? 0 : i < kSpotCount ? i : kSpotCount - 1;
+    x = w / 2 + kSpots[spot][0];
+    y = kSpots[spot][1];
 }
 
 SelectGardenMenu::SelectGardenMenu(InteractiveMenu* mainMenu)

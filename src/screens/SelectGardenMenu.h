@@ -28,6 +28,8 @@ public:
     explicit SelectGardenMenu(InteractiveMenu* mainMenu);
     ~SelectGardenMenu() override;
 
+    // The picture has room for this many garden buttons, none overlapping.
+    static constexpr int kSpotCount = 5;
     // Where garden button i is centred (x) and its top (y), for width w.
     static void ButtonPlace(int i, int w, int& x, int& y);
 

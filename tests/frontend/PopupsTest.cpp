@@ -220,8 +220,6 @@ TEST_F(Chooser, UnlockedGardensChooseLockedOnesArePadlockedAndTheSparkleShowsOnc
     EXPECT_TRUE(chooser->mButtons[0]->mDisabled); // the garden shown
     EXPECT_FALSE(chooser->mButtons[1]->mDisabled);
     EXPECT_TRUE(chooser->mButtons[2]->mDisabled); // locked
-    EXPECT_EQ(chooser->mButtons[3]->mX, chooser->mButtons[2]->mX);
-    EXPECT_EQ(chooser->mButtons[3]->mY, chooser->mButtons[2]->mY);
     EXPECT_EQ(chooser->mUnlockedAnimations.size(), 1u);
     EXPECT_FALSE(gProfiles[0].state.gardens["g1"].recentlyUnlocked);
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(std::ifstream(GetProfilesFilePath()).rdbuf()), {}).find("g1"),
@@ -243,6 +241,47 @@ TEST_F(Chooser, UnlockedGardensChooseLockedOnesArePadlockedAndTheSparkleShowsOnc
     auto* again = new SelectGardenMenu(screen);
     ShowMenu(again);
     EXPECT_TRUE(again->mUnlockedAnimations.empty());
+}
+
+TEST_F(Chooser, EveryGardenHasASpotOfItsOwnInsideThePictureAndEachCanBeChosen) {
+    Image popup, picture;
+    popup.Create(640, 510);
+    picture.Create(187, 144);
+    gImages.Set("ChooseGarden", &popup);
+    const int count = SelectGardenMenu::kSpotCount;
+    for (int i = 0; i < count; ++i) gImages.Set("g" + std::to_string(i) + "Up", &picture);
+    TestScreen* screen = MakeScreen(count, count);
+    auto* chooser = new SelectGardenMenu(screen);
+    ShowMenu(chooser);
+    ASSERT_EQ(chooser->mButtons.size(), size_t(count));
+    // The first three where the picture was drawn for them: top middle, bottom left, bottom right.
+    const int kFirstThree[3][2] = {{320 - 3, 19}, {320 - 209, 251}, {320 + 202, 251}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(chooser->mButtons[size_t(i)]->mX + 187 / 2, kFirstThree[i][0]) << i;
+        EXPECT_EQ(chooser->mButtons[size_t(i)]->mY, kFirstThree[i][1]) << i;
+    }
+    for (int i = 0; i < count; ++i) {
+        const ButtonWidget* a = chooser->mButtons[size_t(i)];
+        EXPECT_GE(a->mX, 0) << i;
+        EXPECT_GE(a->mY, 0) << i;
+        EXPECT_LE(a->mX + a->mWidth, popup.GetWidth()) << i;
+        EXPECT_LE(a->mY + a->mHeight, popup.GetHeight()) << i;
+        for (int j = i + 1; j < count; ++j) {
+            const ButtonWidget* b = chooser->mButtons[size_t(j)];
+            bool apart = a->mX + a->mWidth <= b->mX || b->mX + b->mWidth <= a->mX || a->mY + a->mHeight <= b->mY ||
+                         b->mY + b->mHeight <= a->mY;
+            EXPECT_TRUE(apart) << "gardens " << i << " and " << j << " overlap";
+        }
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        chooser->ButtonPress(chooser->mButtons[size_t(i)]->mId);
+        EXPECT_EQ(screen->mCurrentIndex, i);
+        EXPECT_EQ(gProfiles[0].state.garden, "g" + std::to_string(i));
+    }
+    chooser->Close();
+    Update(2);
+    gImages.Set("ChooseGarden", nullptr);
+    for (int i = 0; i < count; ++i) gImages.Set("g" + std::to_string(i) + "Up", nullptr);
 }
 
 TEST_F(Chooser, TheNoticesOpenTheChooser) {

@@ -3,18 +3,21 @@
 #include "GardenScreenFixture.h"
 
 #include "data/AnimalDef.h"
+#include "data/DecorDef.h"
 #include "data/PlantDef.h"
 #include "garden/Action.h"
 #include "garden/ActionWord.h"
 #include "garden/Animal.h"
 #include "garden/BuyAnimal.h"
 #include "garden/BuyPlant.h"
+#include "garden/Decor.h"
 #include "garden/Plant.h"
 #include "app/CursorType.h"
 #include "garden/SellAnimal.h"
 #include "garden/Toolbar.h"
 #include "screens/BoxmodeDisabledMenu.h"
 #include "screens/ConfirmQuitWithScreensaverMenu.h"
+#include "screens/CreditsMenu.h"
 #include "screens/HelpMenu.h"
 #include "screens/OptionsMenu.h"
 #include "screens/PlayerSelectMenu.h"
@@ -123,6 +126,17 @@ TEST_F(ToolbarWords, PlayAsksTheTimerQuestionOnceAndScreensAreReplaced) {
     EXPECT_NE(FindOpen<PlayerSelectMenu>(), nullptr);
 }
 
+TEST_F(ToolbarWords, CreditsReplaceTheScreenAndTheMoveWordsSwitchMoveMode) {
+    Garden* garden = mScreen->GetCurrentGarden();
+    Do("start-moving");
+    EXPECT_TRUE(garden->mMoveMode);
+    Do("stop-moving");
+    EXPECT_FALSE(garden->mMoveMode);
+    Do("credits");
+    EXPECT_FALSE(IsOpen(mScreen));
+    EXPECT_NE(FindOpen<CreditsMenu>(), nullptr);
+}
+
 TEST_F(ToolbarWords, RemoveClosesTheButtonsObject) {
     auto* object = new Widget();
     mScreen->AddWidget(object);
@@ -157,6 +171,31 @@ TEST_F(ToolbarWords, AnAnimalTooDearIsRefusedAndABoughtOneIsPaidAtOnce) {
     EXPECT_TRUE(Actions().empty());
     EXPECT_EQ(gCurrentAction, nullptr);
     EXPECT_EQ(mScreen->mMoney.mUpdates, 1);
+}
+
+TEST_F(ToolbarWords, DecorIsPaidOnceWhenItsUpgradeStarts) {
+    DecorDef& def = gDecorDefs.At("bench");
+    def.mName = "bench";
+    def.mCost = 30;
+    def.mStates.assign(2, {});
+    State().money = 100;
+    Garden* garden = mScreen->GetCurrentGarden();
+    auto* bench = new Decor("bench", 0);
+    garden->AddWidget(bench);
+    Do("buy-decor", "bench");
+    EXPECT_EQ(State().money, 70);
+    EXPECT_TRUE(garden->HasBoughtDecor("bench"));
+    // No introduction script here: the action ends anyway.
+    Update(2);
+    EXPECT_TRUE(Actions().empty());
+    EXPECT_EQ(mScreen->mMoney.mUpdates, 1);
+
+    Do("buy-decor", "bench");
+    Update();
+    EXPECT_EQ(State().money, 70);
+    ASSERT_EQ(mScreen->mReasons.size(), 1u);
+    EXPECT_EQ(mScreen->mReasons[0], std::vector<std::string>{"duplicate_decor"});
+    EXPECT_TRUE(Actions().empty());
 }
 
 TEST_F(ToolbarWords, SellingRefundsOnceTheAnimalLeftTheSavedGarden) {
