@@ -24,6 +24,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/MainThread.h"
 #include "platform/MessageBox.h"
+#include "platform/AudioMixer.h"
 #include "platform/MusicPlayer.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
@@ -52,6 +53,7 @@
 AppBase* gApp = nullptr;
 
 std::atomic<bool> gYieldToScreensaver{false};
+uint32_t gLastMonitorPowerTick = 0;
 bool gRedrawFailing = false;
 uint32_t gLastDisplayRetryTick = 0;
 uint32_t gLastScreensaverWatchTick = 0;
@@ -419,7 +421,11 @@ void AppBase::CreateMainWindow() {
     }
     mMessageQueue.SetTimer(100, uint32_t(mFrameTime));
     UpdateScreenSaverPermission();
-    if (mScreensaverMode) OnScreensaverWindowCreated();
+    if (mScreensaverMode) {
+        // The host learns of the desktop's screensaver and monitor power.
+        mMessageQueue.SetDesktopWatch(true);
+        OnScreensaverWindowCreated();
+    }
 }
 
 void AppBase::UpdateScreenSaverPermission() {
@@ -431,6 +437,20 @@ void AppBase::UpdateScreenSaverPermission() {
 AppDisplay* AppBase::CreateDisplay() { return new D3DAppDisplay(this, mCursors.get()); }
 
 D3DInterface* AppBase::GetDisplay() { return mDisplay ? mDisplay->GetD3DInterface() : nullptr; }
+
+void AppBase::OnFatalException() {
+    mCrashed = true;
+    if (mSoundManager && mSoundManager->GetMixer()) mSoundManager->GetMixer()->SilenceGroup(plat::MixGroup::Music);
+}
+
+void AppBase::HandleCrash() {
+    if (!mCrashed || mCrashHandled) return;
+    mCrashHandled = true;
+    // The player's music volume stays as stored; only the player is silenced.
+    if (mMusicInterface) mMusicInterface->SetMusicVolume(0.0);
+    if (mMainWindow) mMainWindow->Hide();
+    ApplyCursor();
+}
 
 std::string AppBase::GetCrashInfoText() {
     uint32_t s = (Ticks() - mConstructTick) / 1000;
@@ -530,6 +550,7 @@ bool AppBase::UpdateUntilDone() {
 bool AppBase::StepApp(bool& updated) {
     updated = false;
     if (mExitUpdateLoop) return false;
+    HandleCrash();
     if (mUpdateState == 3) mUpdateState = 0;
     ++mUpdateDepth;
     if (mUpdateState == 0) {
@@ -869,10 +890,15 @@ void AppBase::WindowProc(const plat::Message& message) {
     case MessageKind::Activate:
         mActive = message.active;
         break;
+    case MessageKind::SysCommand:
+        HandleSysCommand(message);
+        return;
     default:
         break;
     }
     if (mPopupOpen) return;
+    // Alt+F4 goes on to the window's close command.
+    bool altF4 = message.kind == MessageKind::SysKeyDown && message.key == plat::kKeyF4;
     bool keep = true;
     if (!mDeferredMessages.empty()) {
         MessageKind newest = mDeferredMessages.back().kind;
@@ -886,6 +912,34 @@ void AppBase::WindowProc(const plat::Message& message) {
     if (keep) mDeferredMessages.push_back(message);
     if (message.kind == MessageKind::Size) mSizeMinimized = message.size == plat::SizeState::Minimized;
     if (message.kind == MessageKind::Close) OnCloseRequested();
+    if (altF4) HandleSysCommand(CloseCommand());
+}
+
+plat::Message AppBase::CloseCommand() {
+    plat::Message close;
+    close.kind = plat::MessageKind::SysCommand;
+    close.command = plat::SysCommandKind::Close;
+    return close;
+}
+
+void AppBase::HandleSysCommand(const plat::Message& message) {
+    switch (message.command) {
+    case plat::SysCommandKind::MonitorPower:
+        gLastMonitorPowerTick = std::max<uint32_t>(Ticks(), 1);
+        break;
+    case plat::SysCommandKind::Close: {
+        // The close command becomes the window's close, as on any desktop.
+        plat::Message close;
+        close.kind = plat::MessageKind::Close;
+        WindowProc(close);
+        break;
+    }
+    default:
+        // Window switching and the desktop's screensaver are the desktop's
+        // own; whether the screensaver may start over the window is told to
+        // the desktop beforehand (UpdateScreenSaverPermission).
+        break;
+    }
 }
 
 bool AppBase::ProcessDeferredMessages(bool one) {
