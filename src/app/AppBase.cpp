@@ -26,6 +26,7 @@
 #include "platform/MessageBox.h"
 #include "platform/AudioMixer.h"
 #include "platform/MusicPlayer.h"
+#include "platform/Profiler.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
@@ -35,6 +36,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/TextFormat.h"
 #include "platform/Window.h"
+#include "platform/X11Clipboard.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
@@ -54,6 +56,11 @@ AppBase* gApp = nullptr;
 
 std::atomic<bool> gYieldToScreensaver{false};
 uint32_t gLastMonitorPowerTick = 0;
+
+namespace {
+// How long the clipboard manager may take over the clipboard at exit.
+constexpr int kClipboardHandoffMs = 1000;
+} // namespace
 bool gRedrawFailing = false;
 uint32_t gLastDisplayRetryTick = 0;
 uint32_t gLastScreensaverWatchTick = 0;
@@ -95,6 +102,7 @@ AppBase::AppBase() {
     mProgramPath = ProgramPath();
     size_t slash = mProgramPath.find_last_of('/');
     mProgramFolder = slash == std::string::npos ? std::string() : mProgramPath.substr(0, slash);
+    mVersion = GetProductVersion(mProgramPath);
     uint32_t now = Ticks();
     mLastDrawTick = now;
     mNextDrawTick = now;
@@ -133,6 +141,8 @@ AppBase::~AppBase() {
     mMessageQueue.SetWindow(nullptr);
     mMainWindow.reset();
     mCursors.reset();
+    // A picture left on the clipboard goes to the clipboard manager, if any.
+    plat::FinishClipboardOffer(kClipboardHandoffMs);
     if (gCrashReporterApp == this) {
         gCrashReporterApp = nullptr;
         CrashReporter::RefreshAppInfo();
@@ -691,6 +701,7 @@ bool AppBase::TryUpdate() {
 }
 
 void AppBase::DoOneUpdate() {
+    plat::ProfileScope profile("Update");
     ++mUpdateCount;
     if (!mMinimized && mWidgetPort) mWidgetPort->UpdateFrame();
     if (mMusicInterface) mMusicInterface->UpdateMusic();
@@ -758,7 +769,11 @@ bool AppBase::DrawDirtyWidgets() {
     if (int32_t(now - mLastDrawTick) >= 1000 && mWidgetPort) mWidgetPort->MarkAllDirty();
 
     mDrawing = true;
-    bool drew = (mWidgetPort && mWidgetPort->DrawScreen()) || mForceDraw;
+    bool drew = false;
+    {
+        plat::ProfileScope profile("Draw");
+        drew = (mWidgetPort && mWidgetPort->DrawScreen()) || mForceDraw;
+    }
     mDrawing = false;
 
     if (drew && int32_t(now - mNextDrawTick) >= 0) {
@@ -800,6 +815,7 @@ bool AppBase::DrawDirtyWidgets() {
 void AppBase::Redraw() {
     if (mDrawing || mShutdown || gYieldToScreensaver) return;
     if (!mDisplay) return;
+    plat::ProfileScope profile("Present");
     if (mDisplay->Redraw()) {
         if (gRedrawFailing) {
             gRedrawFailing = false;
@@ -943,6 +959,7 @@ void AppBase::HandleSysCommand(const plat::Message& message) {
 }
 
 bool AppBase::ProcessDeferredMessages(bool one) {
+    plat::ProfileScope profile("Messages");
     while (!mDeferredMessages.empty()) {
         plat::Message message = mDeferredMessages.front();
         mDeferredMessages.pop_front();
