@@ -1064,7 +1064,11 @@ void AppBase::HandleDeferredMessage(const plat::Message& m) {
             ApplyCursor();
         }
         if (m.kind == MessageKind::MouseDown) {
-            if (mMainWindow) mMainWindow->SetMouseCapture(true);
+            if (mMainWindow) {
+                // Without a window manager nothing else gives the window the keyboard.
+                if (!mMainWindow->HasFocus()) mMainWindow->TakeFocus();
+                mMainWindow->SetMouseCapture(true);
+            }
             if (wm) wm->MouseDown(x, y, m.clicks);
         } else if (m.kind == MessageKind::MouseUp) {
             int bit = m.clicks == 1 ? 1 : m.clicks == -1 ? 2 : 4;

@@ -245,7 +245,7 @@ TEST_F(DisplayDebugTest, F11WritesNumberedPicturesOfTheScreen) {
 
 TEST_F(DisplayDebugTest, F11LeavesThePictureOnTheDesktopsClipboard) {
     XvfbServer server;
-    if (!server.Start(90)) GTEST_SKIP() << "no Xvfb";
+    if (!server.Start()) GTEST_SKIP() << "no Xvfb";
     setenv("DISPLAY", server.Name().c_str(), 1);
     {
         Graphics g(mDisplay->GetDrawBuffer());

@@ -4,9 +4,12 @@
 #include "platform/DesktopIdle.h"
 #include "platform/Window.h"
 
+#include "XvfbServer.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 #include <signal.h>
@@ -27,6 +30,48 @@ TEST(DesktopIdle, HeadlessThereIsNoScreensaver) {
     EXPECT_FALSE(plat::ReadDesktopScreensaver(saver));
     EXPECT_EQ(saver.timeoutSeconds, 0);
     EXPECT_FALSE(saver.running);
+}
+
+// Where no window manager gives the focus, the window takes it itself.
+TEST(WindowX11, TakingTheFocusBackFromAnotherWindowWithoutAWindowManager) {
+    XvfbServer server;
+    if (!server.Start()) GTEST_SKIP() << "no Xvfb";
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        plat::Window window;
+        ASSERT_TRUE(window.Create("focus", 64, 48, false));
+        window.Show();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(window.GetSdlWindow(), &info));
+        uint32_t ours = uint32_t(info.info.x11.window);
+
+        // Another program's window holds the keyboard.
+        SelectionReader other(server.Name());
+        xcb_map_window(other.c, other.window);
+        auto focus = [&] {
+            xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(other.c, xcb_get_input_focus(other.c), nullptr);
+            uint32_t holder = reply ? reply->focus : 0;
+            free(reply);
+            return holder;
+        };
+        xcb_set_input_focus(other.c, XCB_INPUT_FOCUS_NONE, other.window, XCB_CURRENT_TIME);
+        xcb_flush(other.c);
+        ASSERT_EQ(focus(), other.window);
+
+        window.TakeFocus();
+        uint32_t holder = 0;
+        for (int i = 0; i < 100 && (holder = focus()) != ours; ++i) {
+            SDL_PumpEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(holder, ours);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
 // Runs last in its process: it opens the video on X11 for good.

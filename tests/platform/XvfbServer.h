@@ -22,28 +22,35 @@
 
 class XvfbServer {
 public:
-    // False when Xvfb is missing or did not answer.
-    bool Start(int displayBase) {
+    // False when Xvfb is missing or did not answer. A display already taken
+    // (the server started there ends at once) makes it try the next one.
+    bool Start() {
         if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
-        mName = ":" + std::to_string(displayBase + getpid() % 400);
-        std::string arg0 = "Xvfb", arg1 = mName, arg2 = "-nolisten", arg3 = "tcp";
-        char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), nullptr};
-        if (posix_spawn(&mPid, "/usr/bin/Xvfb", nullptr, nullptr, argv, environ) != 0) return false;
-        for (int i = 0; i < 100; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            xcb_connection_t* c = xcb_connect(mName.c_str(), nullptr);
-            bool up = !xcb_connection_has_error(c);
-            xcb_disconnect(c);
-            if (up) return true;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            mName = ":" + std::to_string(400 + (getpid() + attempt * 97) % 500);
+            std::string arg0 = "Xvfb", arg1 = mName, arg2 = "-nolisten", arg3 = "tcp";
+            char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), nullptr};
+            if (posix_spawn(&mPid, "/usr/bin/Xvfb", nullptr, nullptr, argv, environ) != 0) return false;
+            for (int i = 0; i < 100; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (waitpid(mPid, nullptr, WNOHANG) == mPid) break;  // the display is taken
+                xcb_connection_t* c = xcb_connect(mName.c_str(), nullptr);
+                bool up = !xcb_connection_has_error(c);
+                xcb_disconnect(c);
+                if (up) return true;
+            }
+            Stop();
         }
         return false;
     }
-    ~XvfbServer() {
-        if (mPid > 0) {
+    void Stop() {
+        if (mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0) {
             kill(mPid, SIGTERM);
             waitpid(mPid, nullptr, 0);
         }
+        mPid = -1;
     }
+    ~XvfbServer() { Stop(); }
     const std::string& Name() const { return mName; }
 
 private:
