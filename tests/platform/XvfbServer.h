@@ -28,8 +28,10 @@ public:
         if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
         for (int attempt = 0; attempt < 5; ++attempt) {
             mName = ":" + std::to_string(400 + (getpid() + attempt * 97) % 500);
-            std::string arg0 = "Xvfb", arg1 = mName, arg2 = "-nolisten", arg3 = "tcp";
-            char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), nullptr};
+            // Without -noreset the server would start afresh (dropping every
+            // client) each time its last client leaves, as the probe below does.
+            std::string arg0 = "Xvfb", arg1 = mName, arg2 = "-nolisten", arg3 = "tcp", arg4 = "-noreset";
+            char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), arg4.data(), nullptr};
             if (posix_spawn(&mPid, "/usr/bin/Xvfb", nullptr, nullptr, argv, environ) != 0) return false;
             for (int i = 0; i < 100; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
