@@ -12,9 +12,6 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -76,17 +73,10 @@ TEST(WindowX11, TakingTheFocusBackFromAnotherWindowWithoutAWindowManager) {
 
 // Runs last in its process: it opens the video on X11 for good.
 TEST(DesktopIdleX11, ScreensaverStateAndAPreviewDrawnInAnotherWindow) {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-    const std::string display = ":" + std::to_string(90 + getpid() % 400);
-    pid_t server = -1;
-    std::string arg0 = "Xvfb", arg1 = display, arg2 = "-nolisten", arg3 = "tcp";
-    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&server, "/usr/bin/Xvfb", nullptr, nullptr, argv, environ), 0);
-    Display* control = nullptr;
-    for (int i = 0; i < 100 && !control; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        control = XOpenDisplay(display.c_str());
-    }
+    XvfbServer server;
+    if (!server.Start()) GTEST_SKIP() << "no Xvfb";
+    const std::string& display = server.Name();
+    Display* control = XOpenDisplay(display.c_str());
     ASSERT_NE(control, nullptr);
     XSetScreenSaver(control, 120, 0, DontPreferBlanking, AllowExposures);
     XSync(control, False);
@@ -138,8 +128,6 @@ TEST(DesktopIdleX11, ScreensaverStateAndAPreviewDrawnInAnotherWindow) {
 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     XCloseDisplay(control);
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
     unsetenv("DISPLAY");
     setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
