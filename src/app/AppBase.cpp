@@ -24,7 +24,9 @@
 #include "platform/KeyCodes.h"
 #include "platform/MainThread.h"
 #include "platform/MessageBox.h"
+#include "platform/AudioMixer.h"
 #include "platform/MusicPlayer.h"
+#include "platform/Profiler.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
@@ -34,6 +36,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/TextFormat.h"
 #include "platform/Window.h"
+#include "platform/X11Clipboard.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
@@ -52,6 +55,12 @@
 AppBase* gApp = nullptr;
 
 std::atomic<bool> gYieldToScreensaver{false};
+uint32_t gLastMonitorPowerTick = 0;
+
+namespace {
+// How long the clipboard manager may take over the clipboard at exit.
+constexpr int kClipboardHandoffMs = 1000;
+} // namespace
 bool gRedrawFailing = false;
 uint32_t gLastDisplayRetryTick = 0;
 uint32_t gLastScreensaverWatchTick = 0;
@@ -93,6 +102,7 @@ AppBase::AppBase() {
     mProgramPath = ProgramPath();
     size_t slash = mProgramPath.find_last_of('/');
     mProgramFolder = slash == std::string::npos ? std::string() : mProgramPath.substr(0, slash);
+    mVersion = GetProductVersion(mProgramPath);
     uint32_t now = Ticks();
     mLastDrawTick = now;
     mNextDrawTick = now;
@@ -131,6 +141,8 @@ AppBase::~AppBase() {
     mMessageQueue.SetWindow(nullptr);
     mMainWindow.reset();
     mCursors.reset();
+    // A picture left on the clipboard goes to the clipboard manager, if any.
+    plat::FinishClipboardOffer(kClipboardHandoffMs);
     if (gCrashReporterApp == this) {
         gCrashReporterApp = nullptr;
         CrashReporter::RefreshAppInfo();
@@ -419,7 +431,11 @@ void AppBase::CreateMainWindow() {
     }
     mMessageQueue.SetTimer(100, uint32_t(mFrameTime));
     UpdateScreenSaverPermission();
-    if (mScreensaverMode) OnScreensaverWindowCreated();
+    if (mScreensaverMode) {
+        // The host learns of the desktop's screensaver and monitor power.
+        mMessageQueue.SetDesktopWatch(true);
+        OnScreensaverWindowCreated();
+    }
 }
 
 void AppBase::UpdateScreenSaverPermission() {
@@ -431,6 +447,20 @@ void AppBase::UpdateScreenSaverPermission() {
 AppDisplay* AppBase::CreateDisplay() { return new D3DAppDisplay(this, mCursors.get()); }
 
 D3DInterface* AppBase::GetDisplay() { return mDisplay ? mDisplay->GetD3DInterface() : nullptr; }
+
+void AppBase::OnFatalException() {
+    mCrashed = true;
+    if (mSoundManager && mSoundManager->GetMixer()) mSoundManager->GetMixer()->SilenceGroup(plat::MixGroup::Music);
+}
+
+void AppBase::HandleCrash() {
+    if (!mCrashed || mCrashHandled) return;
+    mCrashHandled = true;
+    // The player's music volume stays as stored; only the player is silenced.
+    if (mMusicInterface) mMusicInterface->SetMusicVolume(0.0);
+    if (mMainWindow) mMainWindow->Hide();
+    ApplyCursor();
+}
 
 std::string AppBase::GetCrashInfoText() {
     uint32_t s = (Ticks() - mConstructTick) / 1000;
@@ -530,6 +560,7 @@ bool AppBase::UpdateUntilDone() {
 bool AppBase::StepApp(bool& updated) {
     updated = false;
     if (mExitUpdateLoop) return false;
+    HandleCrash();
     if (mUpdateState == 3) mUpdateState = 0;
     ++mUpdateDepth;
     if (mUpdateState == 0) {
@@ -670,6 +701,7 @@ bool AppBase::TryUpdate() {
 }
 
 void AppBase::DoOneUpdate() {
+    plat::ProfileScope profile("Update");
     ++mUpdateCount;
     if (!mMinimized && mWidgetPort) mWidgetPort->UpdateFrame();
     if (mMusicInterface) mMusicInterface->UpdateMusic();
@@ -737,7 +769,11 @@ bool AppBase::DrawDirtyWidgets() {
     if (int32_t(now - mLastDrawTick) >= 1000 && mWidgetPort) mWidgetPort->MarkAllDirty();
 
     mDrawing = true;
-    bool drew = (mWidgetPort && mWidgetPort->DrawScreen()) || mForceDraw;
+    bool drew = false;
+    {
+        plat::ProfileScope profile("Draw");
+        drew = (mWidgetPort && mWidgetPort->DrawScreen()) || mForceDraw;
+    }
     mDrawing = false;
 
     if (drew && int32_t(now - mNextDrawTick) >= 0) {
@@ -779,6 +815,7 @@ bool AppBase::DrawDirtyWidgets() {
 void AppBase::Redraw() {
     if (mDrawing || mShutdown || gYieldToScreensaver) return;
     if (!mDisplay) return;
+    plat::ProfileScope profile("Present");
     if (mDisplay->Redraw()) {
         if (gRedrawFailing) {
             gRedrawFailing = false;
@@ -869,10 +906,15 @@ void AppBase::WindowProc(const plat::Message& message) {
     case MessageKind::Activate:
         mActive = message.active;
         break;
+    case MessageKind::SysCommand:
+        HandleSysCommand(message);
+        return;
     default:
         break;
     }
     if (mPopupOpen) return;
+    // Alt+F4 goes on to the window's close command.
+    bool altF4 = message.kind == MessageKind::SysKeyDown && message.key == plat::kKeyF4;
     bool keep = true;
     if (!mDeferredMessages.empty()) {
         MessageKind newest = mDeferredMessages.back().kind;
@@ -886,9 +928,38 @@ void AppBase::WindowProc(const plat::Message& message) {
     if (keep) mDeferredMessages.push_back(message);
     if (message.kind == MessageKind::Size) mSizeMinimized = message.size == plat::SizeState::Minimized;
     if (message.kind == MessageKind::Close) OnCloseRequested();
+    if (altF4) HandleSysCommand(CloseCommand());
+}
+
+plat::Message AppBase::CloseCommand() {
+    plat::Message close;
+    close.kind = plat::MessageKind::SysCommand;
+    close.command = plat::SysCommandKind::Close;
+    return close;
+}
+
+void AppBase::HandleSysCommand(const plat::Message& message) {
+    switch (message.command) {
+    case plat::SysCommandKind::MonitorPower:
+        gLastMonitorPowerTick = std::max<uint32_t>(Ticks(), 1);
+        break;
+    case plat::SysCommandKind::Close: {
+        // The close command becomes the window's close, as on any desktop.
+        plat::Message close;
+        close.kind = plat::MessageKind::Close;
+        WindowProc(close);
+        break;
+    }
+    default:
+        // Window switching and the desktop's screensaver are the desktop's
+        // own; whether the screensaver may start over the window is told to
+        // the desktop beforehand (UpdateScreenSaverPermission).
+        break;
+    }
 }
 
 bool AppBase::ProcessDeferredMessages(bool one) {
+    plat::ProfileScope profile("Messages");
     while (!mDeferredMessages.empty()) {
         plat::Message message = mDeferredMessages.front();
         mDeferredMessages.pop_front();
@@ -993,7 +1064,11 @@ void AppBase::HandleDeferredMessage(const plat::Message& m) {
             ApplyCursor();
         }
         if (m.kind == MessageKind::MouseDown) {
-            if (mMainWindow) mMainWindow->SetMouseCapture(true);
+            if (mMainWindow) {
+                // Without a window manager nothing else gives the window the keyboard.
+                if (!mMainWindow->HasFocus()) mMainWindow->TakeFocus();
+                mMainWindow->SetMouseCapture(true);
+            }
             if (wm) wm->MouseDown(x, y, m.clicks);
         } else if (m.kind == MessageKind::MouseUp) {
             int bit = m.clicks == 1 ? 1 : m.clicks == -1 ? 2 : 4;

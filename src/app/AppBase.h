@@ -59,6 +59,9 @@ extern uint32_t gLastScreensaverWatchTick;
 extern uint32_t gScreensaverTimeoutMs;
 extern bool gScreensaverActive;
 extern uint32_t gLastScreensaverCheckTick;
+// When the last monitor-power command came (0: none yet); the screensaver
+// host ignores the mouse moves and deactivations that follow it for a second.
+extern uint32_t gLastMonitorPowerTick;
 
 class AppBase : public ButtonListener,
                 public DialogListener,
@@ -183,7 +186,10 @@ public:
     // Window messages.
     std::list<plat::Message> mDeferredMessages;
     std::atomic<bool> mPopupOpen{false};
-    bool mCrashed = false;
+    // Set by OnFatalException, from the crash handler.
+    std::atomic<bool> mCrashed{false};
+    // The main thread has silenced and hidden everything after the crash.
+    bool mCrashHandled = false;
     bool mSizeMinimized = false;
     bool mWindowDisabled = false;
     bool mMouseInWindow = false;
@@ -334,7 +340,11 @@ public:
     bool IsPopupOpen() const override { return mPopupOpen; }
     bool IsSizeMinimized() const override { return mSizeMinimized; }
 
-    // CrashReporterApp.
+    // CrashReporterApp. OnFatalException sets mCrashed and silences the
+    // music at once; the main thread, where it still runs, then hides the
+    // window and shows the system arrow (HandleCrash).
+    void OnFatalException() override;
+    void HandleCrash();
     std::string GetCrashInfoText() override;
     std::string GetCrashProductName() override { return mProductName; }
     std::string GetCrashVersion() override { return mVersion; }
@@ -419,6 +429,9 @@ protected:
     // Starts the desktop's opener; false when it could not be started.
     virtual bool StartUrlOpener(const std::string& url);
     void HandleDeferredMessage(const plat::Message& message);
+    // The desktop's system commands after the screensaver host passed them.
+    void HandleSysCommand(const plat::Message& message);
+    static plat::Message CloseCommand();
     // Window coordinates of the pointer, for the cursor thread.
     void PublishPointer(int x, int y);
 

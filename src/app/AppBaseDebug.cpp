@@ -5,6 +5,7 @@
 
 #include "app/AppDisplay.h"
 #include "app/AppWidgetManager.h"
+#include "app/BuildVersion.h"
 #include "app/DebugOverlay.h"
 #include "display/D3DInterface.h"
 #include "display/Image.h"
@@ -16,10 +17,12 @@
 #include "platform/ImageFile.h"
 #include "platform/KeyCodes.h"
 #include "platform/LinkOpener.h"
+#include "platform/Profiler.h"
 #include "platform/SoftwareDevice.h"
 #include "platform/SoundManager.h"
 #include "platform/StringUtil.h"
 #include "platform/TextFormat.h"
+#include "platform/X11Clipboard.h"
 
 #include <sys/stat.h>
 
@@ -199,6 +202,17 @@ bool AppBase::HandleDebugKey(int key) {
             ClearKeyStates();
         return false;
     }
+    if (key == kKeyF2) {
+        if (plat::Profiler::IsActive()) {
+            plat::Profiler::End();
+            ShowMessageBoxA(plat::Profiler::GetReport(), "Perf Results", 0);
+            ResetFrameTiming();
+        } else {
+            ResetFrameTiming();
+            plat::Profiler::Begin();
+        }
+        return false;
+    }
     if (key == kKeyF3) {
         if (held(plat::kKeyShift)) {
             mShowOverlay = true;
@@ -263,7 +277,12 @@ void AppBase::TakeScreenshot() {
         std::string file = folder + plat::FormatString("image%d.png", LastScreenshotNumber(folder) + 1);
         if (Image* screen = d3d->GetScreenImage()) {
             plat::ImageData pixels;
-            if (StraightPixels(screen, true, pixels)) plat::WritePNG(file, pixels);
+            if (StraightPixels(screen, true, pixels)) {
+                plat::WritePNG(file, pixels);
+                // As with a picture of the window taken by the desktop, it
+                // stays on the clipboard.
+                plat::SetClipboardPicture(pixels);
+            }
             delete screen;
         }
     }
@@ -388,5 +407,6 @@ void AppBase::WatchUrlOpening(uint32_t now) {
 }
 
 std::string AppBase::GetProductVersion(const std::string& path) {
-    return !path.empty() && path == mProgramPath ? mVersion : std::string();
+    // Only this program's file carries a version here: the build's own.
+    return !path.empty() && path == mProgramPath ? std::string(BuildVersion()) : std::string();
 }

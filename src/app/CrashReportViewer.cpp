@@ -4,6 +4,7 @@
 #include "app/ElfSymbols.h"
 #include "app/HTTPTransfer.h"
 #include "app/SdlCrashDialogs.h"
+#include "platform/X11Clipboard.h"
 
 #include <cctype>
 #include <cerrno>
@@ -51,8 +52,12 @@ bool CrashReportViewer::IsViewerCommand(int argc, char** argv) {
 int CrashReportViewer::Main(int argc, char** argv) {
     CrashReportViewer viewer;
     if (!viewer.ParseArgs(argc, argv) || !viewer.LoadReport()) return 1;
+    viewer.mCopyToClipboard = [](const std::string& text) { plat::SetClipboardTextX11(text); };
     SdlCrashDialogs dialogs;
-    return viewer.Run(dialogs);
+    int code = viewer.Run(dialogs);
+    // The clipboard's copy outlives the viewer where a clipboard manager runs.
+    plat::FinishClipboardOffer(kClipboardHandoffMs);
+    return code;
 }
 
 bool CrashReportViewer::ParseArgs(int argc, char** argv) {
@@ -89,7 +94,7 @@ bool CrashReportViewer::ParseArgs(int argc, char** argv) {
 }
 
 bool CrashReportViewer::LoadReport() {
-    std::string raw;
+    std::string& raw = mRawReport;
     if (!ReadFile(mCrashFile, kMaxFileSize, raw)) return false;
     mUpload.mReport = NameSymbols(NameFromSymbolTables(raw, LoadedModulePath));
     // Only a crash report is ever written back.
@@ -103,6 +108,7 @@ bool CrashReportViewer::LoadReport() {
 }
 
 int CrashReportViewer::Run(CrashDialogs& dialogs) {
+    if (mHasApp && mCopyToClipboard) mCopyToClipboard(mRawReport);
     bool offerSend = mHasApp && CrashUpload::IsValidHost(mHost);
     if (dialogs.ShowFatalError(mUpload.mReport, mCrashFile, offerSend) != CrashDialogs::Choice::kSend || !offerSend)
         return 0;

@@ -21,12 +21,17 @@ public:
     static constexpr const char* kAttachmentArg = "--crash-attachment";
     static constexpr const char* kFieldArg = "--crash-field";
     static constexpr size_t kMaxFileSize = 16 * 1024 * 1024;
+    static constexpr int kClipboardHandoffMs = 2000;
 
     std::string mCrashFile;
     std::string mHost;
     bool mHasApp = false;  // the crashed process had an application object
     std::string mAttachmentPath;
     CrashUpload mUpload;   // title, product, version and fields
+    // The report as the crashed process wrote it, before its names were added.
+    std::string mRawReport;
+    // Puts a report on the desktop's clipboard (X11Clipboard by default).
+    std::function<void(const std::string&)> mCopyToClipboard;
 
     static bool IsViewerCommand(int argc, char** argv);
     static int Main(int argc, char** argv);
@@ -36,7 +41,8 @@ public:
     // Reads the report, names its symbols and saves it back; false when the
     // file cannot be read.
     bool LoadReport();
-    // The windows and the upload; the exit code.
+    // The windows and the upload; the exit code. With an application the
+    // report, without the names, goes to the clipboard first.
     int Run(CrashDialogs& dialogs);
 
     // Gives stack lines without a name ("address segment:offset module")

@@ -181,6 +181,9 @@ void OnFatalSignal(int sig, siginfo_t* info, void* context) {
     signal(SIGALRM, SIG_DFL);
     alarm(10);
 
+    // The application first silences its music and stops drawing.
+    if (CrashReporterApp* app = gCrashReporterApp) app->OnFatalException();
+
     State& state = GetState();
     const AppSnapshot* snapshot = state.snapshot.load();
     auto* uc = static_cast<ucontext_t*>(context);

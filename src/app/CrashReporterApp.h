@@ -1,5 +1,6 @@
 // What the crash reporter asks of the application object. The handler runs
-// in a crashed process and may call nothing here; the reporter takes a copy
+// in a crashed process and calls nothing here but OnFatalException; the
+// reporter takes a copy
 // of these answers whenever CrashReporter::RefreshAppInfo runs (the
 // application calls it after setting gCrashReporterApp, then about once a
 // second from its main thread, and again after clearing the pointer).
@@ -10,6 +11,9 @@
 
 class CrashReporterApp {
 public:
+    // The first thing the crash handler does, on the crashed thread inside
+    // the signal handler: only async-signal-safe work (lock-free stores).
+    virtual void OnFatalException() {}
     // The application's own lines of a report, each ending "\r\n".
     virtual std::string GetCrashInfoText() = 0;
     // Product name and version sent with an upload ("prod", "version").

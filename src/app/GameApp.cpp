@@ -5,6 +5,7 @@
 #include "app/LoadingSequence.h"
 #include "app/LogFile.h"
 #include "app/SoundPlayer.h"
+#include "app/ValueReloader.h"
 #include "data/AssetLoader.h"
 #include "data/Assets.h"
 #include "data/Fonts.h"
@@ -46,6 +47,15 @@ GameApp::GameApp(const std::string& productName, const std::string& version, int
         mAssetLoader = std::make_unique<AppAssetLoader>(this);
         SetAssetLoader(mAssetLoader.get());
     }
+}
+
+bool GameApp::ReloadModifiedValues() {
+    // While loading the loading thread is still filling the tables.
+    if (!mLoadingComplete) return false;
+    std::vector<std::string> reloaded;
+    bool ok = ValueReloader::Reload(ValueReloader::GameFiles(), &reloaded);
+    if (!reloaded.empty() && mWidgetManager) mWidgetManager->MarkAllDirty();
+    return ok;
 }
 
 GameApp::~GameApp() {

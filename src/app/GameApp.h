@@ -51,6 +51,9 @@ public:
     void LoadResources() override;
     void OnLoadingComplete() override;
     void DoOneUpdate() override;
+    // Live tuning: the tunable data files that changed are read again once
+    // loading is over (ValueReloader).
+    bool ReloadModifiedValues() override;
     // Loading thread: one step done.
     virtual void AdvanceLoadingProgress();
 

@@ -2,6 +2,7 @@
 
 #include "app/LoadingHost.h"
 #include "app/LogFile.h"
+#include "app/ValueReloader.h"
 #include "anim/AnimationStats.h"
 #include "data/AssetLoader.h"
 #include "data/Assets.h"
@@ -36,7 +37,10 @@ LoadingSequence LoadingSequence::GameSteps(LoadingHost* host) {
     s.Add("assets", [host] { Assets(false, host->GetAssetLoader()); });
     s.Add("volumes", [host] { host->ReapplyVolumes(); });
     s.Add("fonts", [host] { Fonts(false, host->GetAssetLoader()); });
-    s.Add("constants", [] { Constants(); });
+    s.Add("constants", [] {
+        Constants();
+        ValueReloader::Remember("constants.xml");
+    });
     s.Add("own step", [host] { Advance(host); });
     s.Add("scripts", [host] { AnimationStats(false, host->GetAssetLoader()); });
     s.Add("log", [host] {
@@ -51,7 +55,11 @@ LoadingSequence LoadingSequence::MyGameSteps(LoadingHost* host) {
     s.Add("puzzles", ReadThenAdvance<PuzzleStats>(host));
     s.Add("game definitions", ReadThenAdvance<GameStats>(host));
     s.Add("profiles", ReadThenAdvance<ProfileManager>(host));
-    s.Add("localization", ReadThenAdvance<MyLocalization>(host));
+    s.Add("localization", [host] {
+        MyLocalization();
+        ValueReloader::Remember("localization.xml");
+        Advance(host);
+    });
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "app/MyGameApp.h"
 
+#include "app/BuildVersion.h"
 #include "app/LoadingSequence.h"
 #include "app/MyBoard.h"
 #include "anim/AnimationStats.h"
@@ -20,7 +21,7 @@ ToolbarActions gToolbarActions;
 GardenNotices gGardenNotices;
 } // namespace
 
-MyGameApp::MyGameApp() : GameApp("Tessaline", "v1.1", 800, 600) {
+MyGameApp::MyGameApp() : GameApp("Tessaline", BuildVersion(), 800, 600) {
     mWidgetManager->mSwallowRightClicks = true;
     SetToolbarActionHandler(&gToolbarActions);
     SetGoalPopupFactory(&gGardenNotices);

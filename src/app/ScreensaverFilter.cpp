@@ -57,9 +57,28 @@ bool AppBase::FilterScreensaverMessage(const plat::Message& message) {
         if (gSaverMouseMoves <= kSaverMovesAllowed) return true;
         break;
     }
+    case MessageKind::SysCommand:
+        switch (message.command) {
+        case plat::SysCommandKind::NextWindow:
+        case plat::SysCommandKind::PrevWindow:
+        case plat::SysCommandKind::ScreenSave:
+            return true;
+        case plat::SysCommandKind::Close:
+            // Only a preview closes on the desktop's request.
+            if (!mPreviewParent) return true;
+            break;
+        default:
+            return false;
+        }
+        break;
     default:
         return false;
     }
+    // Switching the monitor's power makes such messages without any input.
+    bool powerEcho = message.kind == MessageKind::Activate || message.kind == MessageKind::Close ||
+                     message.kind == MessageKind::MouseMove;
+    if (powerEcho && gLastMonitorPowerTick != 0 && plat::CurrentClock().Ticks() - gLastMonitorPowerTick < 1000)
+        return false;
     // Real input: the saver ends through the deferred close; the message
     // itself is handled as usual.
     gSaverEnding = true;

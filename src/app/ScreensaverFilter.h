@@ -2,7 +2,9 @@
 // The screensaver host: while the program runs as a screensaver, every
 // message of the main window passes AppBase::FilterScreensaverMessage first
 // (ScreensaverFilter.cpp), which ends the program on real input and keeps
-// input away from the game; errors go to "ScrError.txt" in the data folder.
+// input away from the game, and keeps the desktop from switching windows or
+// starting its own screensaver over it; errors go to "ScrError.txt" in the
+// data folder.
 
 // Process-wide state of the filter.
 extern bool gSaverStarted;     // the main window's creation was seen

@@ -22,7 +22,8 @@ void AudioMixer::Mix(int16_t* out, size_t frames) {
         size_t n = std::min(frames, kChunkFrames);
         std::fill_n(mAccum.begin(), n * kChannels, 0.0f);
         for (auto& source : mSources) {
-            float gain = float(mGroupVolume[int(source->mGroup)]);
+            int group = int(source->mGroup);
+            float gain = mGroupSilenced[group].load() ? 0.0f : float(mGroupVolume[group]);
             if (!source->Render(mAccum.data(), n, gain)) source->mInMixer = false;
         }
         std::erase_if(mSources, [](const std::shared_ptr<MixSource>& s) { return !s->mInMixer; });

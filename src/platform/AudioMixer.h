@@ -4,6 +4,7 @@
 // the mixer's lock.
 #include "platform/MixSource.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,9 @@ public:
     void SetGroupVolume(MixGroup group, double volume);
     double GetGroupVolume(MixGroup group) const;
     size_t GetSourceCount() const;
+    // Silences a group for good without the lock: a lock-free store, safe
+    // in a signal handler (the crash path).
+    void SilenceGroup(MixGroup group) { mGroupSilenced[int(group)].store(true); }
     // Frames mixed since creation.
     uint64_t GetFramesMixed() const;
 
@@ -47,6 +51,8 @@ private:
     std::vector<float> mAccum;
     double mMaster = 1.0;
     double mGroupVolume[2] = {1.0, 1.0};
+    std::atomic<bool> mGroupSilenced[2] = {false, false};
+    static_assert(std::atomic<bool>::is_always_lock_free);
     uint64_t mFramesMixed = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/dpms.h>
 #include <X11/extensions/scrnsaver.h>
 
 #include <cstring>
@@ -38,6 +39,20 @@ bool ReadDesktopScreensaver(DesktopScreensaver& out) {
             if (XScreenSaverQueryInfo(display, DefaultRootWindow(display), info))
                 out.running = info->state == ScreenSaverOn;
             XFree(info);
+        }
+    }
+    int dpmsEvent = 0, dpmsError = 0;
+    if (DPMSQueryExtension(display, &dpmsEvent, &dpmsError) && DPMSCapable(display)) {
+        CARD16 level = 0;
+        BOOL enabled = False;
+        if (DPMSInfo(display, &level, &enabled)) {
+            switch (level) {
+            case DPMSModeOn: out.power = MonitorPower::On; break;
+            case DPMSModeStandby: out.power = MonitorPower::Standby; break;
+            case DPMSModeSuspend: out.power = MonitorPower::Suspend; break;
+            case DPMSModeOff: out.power = MonitorPower::Off; break;
+            default: break;
+            }
         }
     }
     return true;

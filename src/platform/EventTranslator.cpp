@@ -30,7 +30,15 @@ bool EventTranslator::ForOtherWindow(uint32_t windowId) const {
 
 void EventTranslator::Emit(const Message& m, std::vector<Message>& out) {
     out.push_back(m);
-    mLastWasClose = m.kind == MessageKind::Close;
+    mLastWasClose = m.kind == MessageKind::Close ||
+                    (m.kind == MessageKind::SysCommand && m.command == SysCommandKind::Close);
+}
+
+void EventTranslator::Command(SysCommandKind command, std::vector<Message>& out) {
+    Message m;
+    m.kind = MessageKind::SysCommand;
+    m.command = command;
+    Emit(m, out);
 }
 
 Message EventTranslator::Mouse(MessageKind kind, int x, int y) {
@@ -56,6 +64,9 @@ void EventTranslator::Key(const SDL_KeyboardEvent& key, bool down, std::vector<M
     m.key = code;
     m.repeat = down && key.repeat != 0;
     Emit(m, out);
+    // The desktop's window-switch chord, when no window manager took it.
+    if (down && alt && code == kKeyTab)
+        Command(Held(mModifiers, KMOD_SHIFT) ? SysCommandKind::PrevWindow : SysCommandKind::NextWindow, out);
     if (!down || sys) return;
     if (int ch = ControlCharacter(code, mModifiers)) {
         Message c;
@@ -126,8 +137,8 @@ void EventTranslator::Translate(const SDL_Event& e, std::vector<Message>& out) {
             Emit(m, out);
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            m.kind = MessageKind::Close;
-            Emit(m, out);
+            // The window manager asks: the window's close command.
+            Command(SysCommandKind::Close, out);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             m.kind = MessageKind::Paint;

@@ -1,7 +1,8 @@
 #pragma once
 // Turns SDL events into the main window's messages: Windows key codes,
 // typed characters as Windows-1252 bytes (with the control characters SDL
-// does not send), click counts, wheel notches and window state changes.
+// does not send), click counts, wheel notches, window state changes and the
+// window manager's requests.
 #include "platform/Message.h"
 
 #include <SDL.h>
@@ -35,6 +36,7 @@ private:
     void Text(const char* utf8, std::vector<Message>& out);
     Message Mouse(MessageKind kind, int x, int y);
     void Emit(const Message& m, std::vector<Message>& out);
+    void Command(SysCommandKind command, std::vector<Message>& out);
 
     uint32_t mWindowId = 0;
     CoordinateMapper mMapper;

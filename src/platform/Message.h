@@ -24,7 +24,15 @@ enum class MessageKind {
     MouseLeave,      // x, y: the pointer left the window, at its last position
     Timer,           // timerId
     InstanceNotify,  // param1, param2: a second copy of the program was started
+    SysCommand,      // command: the desktop asks something of the window
 };
+
+// What a SysCommand message asks. Close: the window manager's close request
+// (or Alt+F4 once the window lets it through); NextWindow, PrevWindow: the
+// desktop's window-switch chord (Alt+Tab, Alt+Shift+Tab) reached the window;
+// ScreenSave: the desktop's screensaver started; MonitorPower: the monitor's
+// power level changed.
+enum class SysCommandKind { Close, NextWindow, PrevWindow, ScreenSave, MonitorPower };
 
 enum class SizeState { Restored, Minimized, Maximized };
 
@@ -46,6 +54,7 @@ struct Message {
     int timerId = 0;
     intptr_t param1 = 0;
     intptr_t param2 = 0;
+    SysCommandKind command = SysCommandKind::Close;
 };
 
 } // namespace plat

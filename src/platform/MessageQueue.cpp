@@ -49,6 +49,10 @@ void MessageQueue::KillTimer(int id) {
                   mTimers.end());
 }
 
+void MessageQueue::SetDesktopWatch(bool on, DesktopWatch::Reader reader) {
+    mDesktopWatch = on ? std::make_unique<DesktopWatch>(std::move(reader)) : nullptr;
+}
+
 void MessageQueue::Pump() {
     MainThread::Serve();
     // Read at each pump: a window made again gets a new id.
@@ -73,6 +77,7 @@ void MessageQueue::Pump() {
         mPosted.clear();
     }
     uint32_t now = Now();
+    if (mDesktopWatch) mDesktopWatch->Poll(now, mScratch);
     for (Timer& t : mTimers) {
         if (now - t.last < t.period) continue;
         t.last = now;

@@ -2,12 +2,14 @@
 // The main window's message queue: SDL's events translated, messages posted
 // from any thread (the second-copy notice), and window timers. The main
 // thread pumps it, then takes the messages oldest first.
+#include "platform/DesktopWatch.h"
 #include "platform/EventTranslator.h"
 #include "platform/Message.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -33,6 +35,10 @@ public:
     // restarts it.
     void SetTimer(int id, uint32_t periodMs);
     void KillTimer(int id);
+
+    // With the watch on, each pump may add the desktop's ScreenSave and
+    // MonitorPower commands (DesktopWatch); off by default.
+    void SetDesktopWatch(bool on, DesktopWatch::Reader reader = nullptr);
 
     // Main thread: serves waiting main-thread calls, translates SDL's pending
     // events, then appends posted messages and due timers.
@@ -63,6 +69,7 @@ private:
     EventTranslator mTranslator;
     TimeSource mNow;
     std::vector<Timer> mTimers;
+    std::unique_ptr<DesktopWatch> mDesktopWatch;
     std::deque<Message> mMessages;
     std::vector<Message> mScratch;
     std::mutex mPostLock;

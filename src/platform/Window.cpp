@@ -150,6 +150,12 @@ void Window::Raise() {
     if (mWindow) SDL_RaiseWindow(mWindow);
 }
 
+void Window::TakeFocus() {
+    if (!mWindow || mForeign) return;
+    SDL_RaiseWindow(mWindow);
+    SDL_SetWindowInputFocus(mWindow);
+}
+
 void Window::Minimize() {
     if (mWindow) SDL_MinimizeWindow(mWindow);
 }

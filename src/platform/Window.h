@@ -71,6 +71,9 @@ public:
     void Show(bool activate = true);
     void Hide();
     void Raise();
+    // Raises the window and gives it the keyboard focus, as a press on it
+    // does on any desktop; where no window manager runs, nothing else would.
+    void TakeFocus();
     void Minimize();
     void Restore();
     bool IsVisible() const;

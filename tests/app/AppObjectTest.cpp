@@ -7,6 +7,7 @@
 #include "platform/SoundManager.h"
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -22,6 +23,20 @@ plat::SettingsStore& UserStore() {
 
 const char* const kGameKey = "SOFTWARE\\Tevrin\\Tessaline";
 
+// "v" and the version the build files give the project.
+std::string ProjectVersion() {
+    std::ifstream in(std::string(TESS_SOURCE_DIR) + "/CMakeLists.txt");
+    const std::string marker = "project(Tessaline VERSION ";
+    for (std::string line; std::getline(in, line);) {
+        size_t at = line.find(marker);
+        if (at != std::string::npos) {
+            std::string rest = line.substr(at + marker.size());
+            return "v" + rest.substr(0, rest.find(' '));
+        }
+    }
+    return "";
+}
+
 TEST(AppObjectTest, TheGameHasItsDefaults) {
     UserStore();
     {
@@ -30,7 +45,9 @@ TEST(AppObjectTest, TheGameHasItsDefaults) {
         EXPECT_EQ(gGameApp, &app);
         EXPECT_EQ(app.mProductName, "Tessaline");
         EXPECT_EQ(app.mTitle, "Tessaline");
-        EXPECT_EQ(app.mVersion, "v1.1");
+        EXPECT_EQ(app.mVersion, ProjectVersion());
+        EXPECT_EQ(app.GetProductVersion(app.mProgramPath), app.mVersion);
+        EXPECT_EQ(app.GetProductVersion("/usr/lib/libSDL2.so"), "");
         EXPECT_EQ(app.mCompanyName, "Tevrin");
         EXPECT_EQ(app.mRegistryKey, "Tevrin\\Tessaline");
         EXPECT_EQ(app.mRegistryRoot, "SOFTWARE\\");

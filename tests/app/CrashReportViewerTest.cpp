@@ -88,6 +88,24 @@ TEST_F(CrashReportViewerTest, ReportIsNamedSavedAndShown) {
     EXPECT_FALSE(std::filesystem::exists(mFile + ".tmp"));
 }
 
+TEST_F(CrashReportViewerTest, WithAnApplicationTheUnnamedReportGoesToTheClipboardFirst) {
+    const std::string raw = "Exception: Access Violation\r\n\r\n00000000000011AA _Z4Drawv+1C 0002:00000234 tessaline\r\n";
+    for (bool app : {false, true}) {
+        SCOPED_TRACE(app);
+        filetest::WriteBytes(mFile, raw);
+        CrashReportViewer viewer = Viewer(app ? std::vector<std::string>{"--crash-product", "Tessaline"}
+                                              : std::vector<std::string>{});
+        std::vector<std::string> copies;
+        ScriptedDialogs dialogs;
+        viewer.mCopyToClipboard = [&](const std::string& text) {
+            copies.push_back(text);
+            EXPECT_TRUE(dialogs.mShown.empty());  // before the window
+        };
+        viewer.Run(dialogs);
+        EXPECT_EQ(copies, app ? std::vector<std::string>{raw} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(CrashReportViewerTest, OnlyACrashReportIsWrittenBack) {
     const std::string other = mFolder / "notes.txt";
     const std::string text = "keep _Z4Drawv as it is\r\n";

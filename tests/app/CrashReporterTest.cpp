@@ -50,6 +50,11 @@ public:
     std::string GetCrashInfoText() override { return "Product: Tessaline\r\nVersion: v1.1\r\n"; }
     std::string GetCrashProductName() override { return "Tessaline"; }
     std::string GetCrashVersion() override { return "v1.1"; }
+    // Says so on stderr, with the one call a signal handler may make.
+    void OnFatalException() override {
+        static const char kSeen[] = "OnFatalException\n";
+        (void)!write(2, kSeen, sizeof kSeen - 1);
+    }
 };
 
 TEST(CrashReporterTest, ReportFollowsTheFixedLayout) {
@@ -224,6 +229,23 @@ TEST(CrashReporterTest, FaultInAChildLeavesAReportNamingTheFunction) {
     size_t stack = named.find("\r\n\r\n") + 4;
     std::string first = named.substr(stack, named.find("\r\n", stack) - stack);
     EXPECT_NE(first.find(" CrashTestBadWrite(int volatile*)+"), std::string::npos) << named;
+}
+
+TEST(CrashReporterTest, TheApplicationHearsOfTheCrashBeforeTheReportIsMade) {
+    filetest::TempFolder folder;
+    // Unsaved, the report goes to stderr after the application's line.
+    const std::string errors = folder / "errors.txt";
+    for (bool withApp : {false, true}) {
+        SCOPED_TRACE(withApp);
+        int status = CrashInChild("/proc/nowhere", withApp, [] { CrashTestBadWrite(kBadAddress); }, {}, errors);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        std::string text = ReadText(errors);
+        EXPECT_EQ(text.rfind(withApp ? "OnFatalException\nAn unexpected error has occured!\n"
+                                     : "An unexpected error has occured!\n",
+                             0),
+                  0u)
+            << text;
+    }
 }
 
 TEST(CrashReporterTest, FunctionsWithoutExportedNamesAreNamedFromTheSymbolTable) {

@@ -11,7 +11,10 @@
 #include "platform/Folders.h"
 #include "platform/ImageFile.h"
 #include "platform/KeyCodes.h"
+#include "platform/Profiler.h"
 #include "platform/StringUtil.h"
+#include "platform/X11Clipboard.h"
+#include "platform/XvfbServer.h"
 
 #include <fstream>
 #include <sstream>
@@ -22,7 +25,7 @@ namespace {
 using plat::Message;
 using plat::MessageKind;
 
-constexpr int kF3 = plat::kKeyF1 + 2, kF8 = plat::kKeyF1 + 7, kF10 = plat::kKeyF10, kF11 = plat::kKeyF1 + 10;
+constexpr int kF2 = plat::kKeyF1 + 1, kF3 = plat::kKeyF1 + 2, kF8 = plat::kKeyF1 + 7, kF10 = plat::kKeyF10, kF11 = plat::kKeyF1 + 10;
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -149,6 +152,23 @@ TEST_F(DebugKeysTest, SteppingSlowMotionAndTheOverlay) {
     EXPECT_TRUE(ReachedWidgets('R'));
 }
 
+TEST_F(DebugKeysTest, F2ProfilesTheLoopUntilPressedAgain) {
+    mApp.mDebugKeysEnabled = true;
+    mWm->mOnUpdate = [this] { mClock.Advance(2); };
+    mApp.mLastTimeCheck = 77;
+    Key(kF2);
+    EXPECT_TRUE(plat::Profiler::IsActive());
+    EXPECT_EQ(mApp.mLastTimeCheck, mClock.Ticks());  // frame timing starts anew
+    EXPECT_TRUE(ReachedWidgets(kF2));                // not used up
+    for (int i = 0; i < 3; ++i) mApp.DoOneUpdate();
+    EXPECT_TRUE(mApp.mBoxes.empty());
+    Key(kF2);
+    EXPECT_FALSE(plat::Profiler::IsActive());
+    ASSERT_EQ(mApp.mBoxes.size(), 1u);
+    EXPECT_EQ(mApp.mBoxes[0].second, "Perf Results");
+    EXPECT_NE(mApp.mBoxes[0].first.find("\r\nUpdate: 3, 6.0, 2.000, "), std::string::npos) << mApp.mBoxes[0].first;
+}
+
 TEST(ScreenshotNumberTest, TheNextNumberFollowsTheLargestPictureName) {
     const struct {
         std::vector<std::string> files;
@@ -221,6 +241,28 @@ TEST_F(DisplayDebugTest, F11WritesNumberedPicturesOfTheScreen) {
     EXPECT_EQ(shot.height, 24);
     EXPECT_EQ(shot.pixels[5 * 32 + 7], 0xFFC86432u);
     EXPECT_TRUE(std::filesystem::exists(mData / "_screenshots/image43.png"));
+}
+
+TEST_F(DisplayDebugTest, F11LeavesThePictureOnTheDesktopsClipboard) {
+    XvfbServer server;
+    if (!server.Start()) GTEST_SKIP() << "no Xvfb";
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    {
+        Graphics g(mDisplay->GetDrawBuffer());
+        g.SetColor(Color(10, 20, 30));
+        g.FillRect(0, 0, 32, 24);
+    }
+    Key(kF11);
+    SelectionReader reader(server.Name());
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(reader.Read("image/png", png));
+    plat::ImageData pasted, saved;
+    ASSERT_TRUE(plat::DecodeImage(png.data(), png.size(), pasted));
+    ASSERT_TRUE(ReadImage(mData / "_screenshots/image1.png", saved));
+    EXPECT_EQ(pasted.pixels, saved.pixels);
+    EXPECT_EQ(pasted.pixels[0], 0xFF0A141Eu);
+    plat::FinishClipboardOffer(0);
+    unsetenv("DISPLAY");
 }
 
 TEST_F(DisplayDebugTest, TheDumpListsEveryImageLargestFirstWithItsPictures) {

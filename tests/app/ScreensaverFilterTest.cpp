@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "app/ScreensaverFilter.h"
+#include "platform/FakeClock.h"
 #include "platform/Folders.h"
 #include "platform/KeyCodes.h"
 
@@ -25,6 +26,12 @@ Message Make(MessageKind kind, int key = 0, int x = 0, int y = 0) {
     return m;
 }
 
+Message Command(plat::SysCommandKind command) {
+    Message m = Make(MessageKind::SysCommand);
+    m.command = command;
+    return m;
+}
+
 Message Activation(bool active) {
     Message m = Make(MessageKind::Activate);
     m.active = active;
@@ -36,11 +43,15 @@ protected:
     ScreensaverFilterTest() {
         gSaverStarted = gSaverEnding = false;
         gSaverMouseX = gSaverMouseY = gSaverMouseMoves = 0;
+        gLastMonitorPowerTick = 0;
         mApp.mScreensaverMode = true;
         mApp.mWidgetPort.reset(mWm);
         mApp.mInMainLoop = true;
     }
-    ~ScreensaverFilterTest() override { gSaverStarted = gSaverEnding = false; }
+    ~ScreensaverFilterTest() override {
+        gSaverStarted = gSaverEnding = false;
+        gLastMonitorPowerTick = 0;
+    }
 
     struct Outcome {
         bool reachedGame;
@@ -60,6 +71,8 @@ protected:
         return out;
     }
 
+    plat::FakeClock mClock{50000};
+    plat::ScopedClock mUseClock{mClock};
     TestApp mApp;
     FakeWidgetManager* mWm = new FakeWidgetManager;
 };
@@ -89,6 +102,15 @@ TEST_F(ScreensaverFilterTest, EachMessageIsPassedTakenOrEndsTheSaver) {
         {"preview button", Make(MessageKind::MouseDown, 0, 5, 5), true, false, false},
         {"preview mouse move", Make(MessageKind::MouseMove, 0, 7, 9), true, false, false},
         {"preview close", Make(MessageKind::Close), true, true, true},
+        // The desktop's system commands: window switching and its own
+        // screensaver are kept away; only a preview closes when asked.
+        {"next window", Command(plat::SysCommandKind::NextWindow), false, false, false},
+        {"previous window", Command(plat::SysCommandKind::PrevWindow), false, false, false},
+        {"desktop screensaver", Command(plat::SysCommandKind::ScreenSave), false, false, false},
+        {"close command", Command(plat::SysCommandKind::Close), false, false, false},
+        {"preview next window", Command(plat::SysCommandKind::NextWindow), true, false, false},
+        {"preview close command", Command(plat::SysCommandKind::Close), true, true, true},
+        {"monitor power", Command(plat::SysCommandKind::MonitorPower), false, false, false},
     };
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +142,38 @@ TEST_F(ScreensaverFilterTest, TheFourthChangedMousePositionEndsTheSaver) {
     Outcome after = Send(Make(MessageKind::KeyDown, 'A'));
     EXPECT_TRUE(after.reachedGame);
     EXPECT_FALSE(after.ended);
+}
+
+TEST_F(ScreensaverFilterTest, ForASecondAfterAMonitorPowerCommandOnlyKeysAndButtonsEndTheSaver) {
+    struct Case {
+        const char* name;
+        Message message;
+        bool endsWithinTheSecond;
+    };
+    const Case cases[] = {
+        {"mouse move", Make(MessageKind::MouseMove, 0, 9, 9), false},
+        {"deactivation", Activation(false), false},
+        {"close", Make(MessageKind::Close), false},
+        {"key", Make(MessageKind::KeyDown, 'A'), true},
+        {"button", Make(MessageKind::MouseDown, 0, 5, 5), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gSaverEnding = false;
+        // Three changed positions seen already: the next move would end it.
+        gSaverMouseMoves = kSaverMovesAllowed;
+        EXPECT_FALSE(Send(Command(plat::SysCommandKind::MonitorPower)).ended);
+        EXPECT_EQ(gLastMonitorPowerTick, 50000u);
+        mClock.Advance(999);
+        Outcome within = Send(c.message);
+        EXPECT_EQ(within.ended, c.endsWithinTheSecond);
+        EXPECT_TRUE(within.reachedGame);
+        mClock.Advance(1);
+        if (!c.endsWithinTheSecond) {
+            EXPECT_TRUE(Send(c.message).ended);
+        }
+        mClock.SetTicks(50000);
+    }
 }
 
 TEST_F(ScreensaverFilterTest, OnlyTheFirstWindowRemembersTheStartPosition) {

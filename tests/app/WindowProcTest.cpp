@@ -2,7 +2,10 @@
 // deferred messages reach the widgets.
 #include "ShellTestSupport.h"
 
+#include "platform/AudioMixer.h"
 #include "platform/KeyCodes.h"
+#include "platform/MusicPlayer.h"
+#include "platform/SoundManager.h"
 #include "platform/Window.h"
 
 namespace {
@@ -29,6 +32,16 @@ Message Mouse(MessageKind kind, int x, int y, int clicks = 0) {
     m.clicks = clicks;
     return m;
 }
+
+// A steady tone of one group.
+class Tone : public plat::MixSource {
+public:
+    explicit Tone(plat::MixGroup group) : MixSource(group) {}
+    bool Render(float* accum, size_t frames, float gain) override {
+        for (size_t i = 0; i < frames * 2; ++i) accum[i] += 1000.0f * gain;
+        return true;
+    }
+};
 
 class RecordingApp : public TestApp {
 public:
@@ -107,6 +120,36 @@ TEST_F(WindowProcTest, ACloseShutsDownOnceWhenProcessed) {
     mApp.ProcessDeferredMessages(false);
     EXPECT_TRUE(mApp.mShutdown);
     EXPECT_EQ(mApp.mShutdowns, 1);
+}
+
+TEST_F(WindowProcTest, TheCloseCommandAndAltF4CloseTheWindowOtherCommandsDoNothing) {
+    struct Case {
+        const char* name;
+        Message message;
+        std::vector<MessageKind> queued;
+    };
+    Message command = Make(MessageKind::SysCommand);
+    Message next = command, saver = command, power = command;
+    next.command = plat::SysCommandKind::NextWindow;
+    saver.command = plat::SysCommandKind::ScreenSave;
+    power.command = plat::SysCommandKind::MonitorPower;
+    const Case cases[] = {
+        {"close command", command, {kClose}},
+        {"alt+F4", Key(MessageKind::SysKeyDown, plat::kKeyF4), {MessageKind::SysKeyDown, kClose}},
+        {"alt+F3", Key(MessageKind::SysKeyDown, plat::kKeyF1 + 2), {MessageKind::SysKeyDown}},
+        {"next window", next, {}},
+        {"desktop screensaver", saver, {}},
+        {"monitor power", power, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mApp.mDeferredMessages.clear();
+        mApp.mCloseRequests = 0;
+        mApp.WindowProc(c.message);
+        EXPECT_EQ(Queued(), c.queued);
+        EXPECT_EQ(mApp.mCloseRequests, c.queued.empty() || c.queued.back() != kClose ? 0 : 1);
+    }
+    gLastMonitorPowerTick = 0;
 }
 
 TEST_F(WindowProcTest, OneDeferredMessageAtATime) {
@@ -223,6 +266,62 @@ TEST_F(WindowProcTest, ASecondCopysNoticeIsAnsweredAtOnce) {
     mApp.WindowProc(m);
     EXPECT_EQ(mApp.mNotices, 1);
     EXPECT_TRUE(mApp.mDeferredMessages.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowProcTest, AfterAFatalExceptionTheMusicStopsAndTheWindowHearsNothing) {
+    mApp.mSoundManager = new plat::SoundManager(plat::AudioOutputKind::None);
+    mApp.mMusicInterface = new plat::MusicPlayer(mApp.mSoundManager->GetMixer());
+    mApp.SetMusicVolume(0.7);
+    plat::AudioMixer& mixer = *mApp.mSoundManager->GetMixer();
+    mixer.AddSource(std::make_shared<Tone>(plat::MixGroup::Music));
+    mApp.mMuteOnLostFocus = false;
+    mApp.CreateMainWindow();
+    mApp.mMainWindow->Show();
+    Send(Mouse(MessageKind::MouseMove, 50, 60));
+    ASSERT_TRUE(mApp.mMouseInWindow);
+    mWm->mInput.clear();
+    int presents = mDisplay->mPresents;
+
+    // What the crash handler calls: music silent at once, from any thread.
+    mApp.OnFatalException();
+    EXPECT_TRUE(mApp.mCrashed);
+    int16_t out[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    mixer.Mix(out, 4);
+    EXPECT_EQ(std::count(std::begin(out), std::end(out), 0), 8);
+    mixer.AddSource(std::make_shared<Tone>(plat::MixGroup::Effects));
+    mixer.Mix(out, 4);
+    EXPECT_NE(out[0], 0);  // only the music
+
+    // No painting, timers, mouse or pointer watch reach anything now.
+    uint32_t runStart = mApp.mRunStartTick = 5;
+    for (Message m : {Make(MessageKind::Paint), Make(kTimer), Mouse(MessageKind::MouseMove, 10, 10),
+                      Mouse(MessageKind::MouseDown, 10, 10, 1), Mouse(MessageKind::MouseUp, 10, 10, 1),
+                      Mouse(MessageKind::MouseLeave, 10, 10)})
+        Send(m);
+    EXPECT_EQ(mDisplay->mPresents, presents);
+    EXPECT_EQ(mApp.mRunStartTick, runStart);
+    EXPECT_TRUE(mWm->mInput.empty());
+    EXPECT_TRUE(mApp.mMouseInWindow);
+    int focusChanges = mWm->mGotFocus + mWm->mLostFocus;
+    Message lost = Make(MessageKind::Activate);
+    Send(lost);
+    EXPECT_EQ(mWm->mGotFocus + mWm->mLostFocus, focusChanges);
+
+    // The main thread's next step hides the window and shows the arrow; the
+    // player's stored music volume stays.
+    ASSERT_TRUE(mApp.mMainWindow->IsVisible());
+    mApp.mCursorImages[CURSOR_POINTER] = reinterpret_cast<Image*>(&mApp);
+    mApp.SetCustomCursorsEnabled(true);
+    EXPECT_EQ(mDisplay->mCursorImage, nullptr);
+    mApp.StepApp();
+    EXPECT_FALSE(mApp.mMainWindow->IsVisible());
+    EXPECT_EQ(mApp.mMusicInterface->GetMusicVolume(), 0.0);
+    EXPECT_DOUBLE_EQ(mApp.GetMusicVolume(), 0.7);
+    mApp.mCursorImages[CURSOR_POINTER] = nullptr;
 }
 
 } // namespace

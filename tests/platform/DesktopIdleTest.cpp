@@ -4,14 +4,14 @@
 #include "platform/DesktopIdle.h"
 #include "platform/Window.h"
 
+#include "XvfbServer.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,19 +29,54 @@ TEST(DesktopIdle, HeadlessThereIsNoScreensaver) {
     EXPECT_FALSE(saver.running);
 }
 
+// Where no window manager gives the focus, the window takes it itself.
+TEST(WindowX11, TakingTheFocusBackFromAnotherWindowWithoutAWindowManager) {
+    XvfbServer server;
+    if (!server.Start()) GTEST_SKIP() << "no Xvfb";
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        plat::Window window;
+        ASSERT_TRUE(window.Create("focus", 64, 48, false));
+        window.Show();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(window.GetSdlWindow(), &info));
+        uint32_t ours = uint32_t(info.info.x11.window);
+
+        // Another program's window holds the keyboard.
+        SelectionReader other(server.Name());
+        xcb_map_window(other.c, other.window);
+        auto focus = [&] {
+            xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(other.c, xcb_get_input_focus(other.c), nullptr);
+            uint32_t holder = reply ? reply->focus : 0;
+            free(reply);
+            return holder;
+        };
+        xcb_set_input_focus(other.c, XCB_INPUT_FOCUS_NONE, other.window, XCB_CURRENT_TIME);
+        xcb_flush(other.c);
+        ASSERT_EQ(focus(), other.window);
+
+        window.TakeFocus();
+        uint32_t holder = 0;
+        for (int i = 0; i < 100 && (holder = focus()) != ours; ++i) {
+            SDL_PumpEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(holder, ours);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
 // Runs last in its process: it opens the video on X11 for good.
 TEST(DesktopIdleX11, ScreensaverStateAndAPreviewDrawnInAnotherWindow) {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-    const std::string display = ":" + std::to_string(90 + getpid() % 400);
-    pid_t server = -1;
-    std::string arg0 = "Xvfb", arg1 = display, arg2 = "-nolisten", arg3 = "tcp";
-    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&server, "/usr/bin/Xvfb", nullptr, nullptr, argv, environ), 0);
-    Display* control = nullptr;
-    for (int i = 0; i < 100 && !control; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        control = XOpenDisplay(display.c_str());
-    }
+    XvfbServer server;
+    if (!server.Start()) GTEST_SKIP() << "no Xvfb";
+    const std::string& display = server.Name();
+    Display* control = XOpenDisplay(display.c_str());
     ASSERT_NE(control, nullptr);
     XSetScreenSaver(control, 120, 0, DontPreferBlanking, AllowExposures);
     XSync(control, False);
@@ -93,8 +128,6 @@ TEST(DesktopIdleX11, ScreensaverStateAndAPreviewDrawnInAnotherWindow) {
 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     XCloseDisplay(control);
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
     unsetenv("DISPLAY");
     setenv("SDL_VIDEODRIVER", "dummy", 1);
 }

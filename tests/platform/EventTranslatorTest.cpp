@@ -30,6 +30,7 @@ std::string Describe(const std::vector<Message>& messages) {
         case MessageKind::SysKeyDown: s += "SD" + std::to_string(m.key); break;
         case MessageKind::SysKeyUp: s += "SU" + std::to_string(m.key); break;
         case MessageKind::Char: s += "C" + std::to_string(m.ch); break;
+        case MessageKind::SysCommand: s += "SC" + std::to_string(int(m.command)); break;
         default: s += "?"; break;
         }
         if (m.repeat) s += "R";
@@ -122,6 +123,13 @@ TEST(EventTranslator, KeysAndTypedCharacters) {
           testev::Key(false, SDLK_LALT, SDL_SCANCODE_LALT, 0)},
          "SD18 SD13 SD82 SU82 SU18"},
         {"F10 is a system key", {testev::Key(true, SDLK_F10, SDL_SCANCODE_F10)}, "SD121"},
+        // Alt+Tab reaches the window only without a window manager: it asks
+        // for the next window (1), with Shift the previous one (2).
+        {"alt+tab switches windows",
+         {testev::Key(true, SDLK_TAB, SDL_SCANCODE_TAB, alt), testev::Key(true, SDLK_TAB, SDL_SCANCODE_TAB, alt, true),
+          testev::Key(true, SDLK_TAB, SDL_SCANCODE_TAB, alt | KMOD_LSHIFT),
+          testev::Key(false, SDLK_TAB, SDL_SCANCODE_TAB, alt)},
+         "SD9 SC1 SD9R SC1 SD9 SC2 SU9"},
         {"control+alt is not", {testev::Key(true, SDLK_d, SDL_SCANCODE_D, ctrl | alt)}, "D68"},
         {"AltGr types", {testev::Key(true, SDLK_e, SDL_SCANCODE_E, KMOD_MODE), testev::Text("\xE2\x82\xAC")},
          "D69 C128"},
@@ -215,8 +223,10 @@ TEST(EventTranslator, WindowStateMessages) {
     EXPECT_EQ(out[5].x, 30);
     EXPECT_EQ(out[5].y, 40);
     EXPECT_EQ(out[6].kind, MessageKind::Paint);
-    EXPECT_EQ(out[7].kind, MessageKind::Close);
-    // A quit on its own (SIGINT, SIGTERM) closes too.
+    // The window manager's close request is the window's close command.
+    EXPECT_EQ(out[7].kind, MessageKind::SysCommand);
+    EXPECT_EQ(out[7].command, plat::SysCommandKind::Close);
+    // A quit on its own (SIGINT, SIGTERM) closes at once.
     plat::EventTranslator fresh;
     out = Translate(fresh, {quit});
     ASSERT_EQ(out.size(), 1u);

@@ -75,7 +75,8 @@ TEST_F(MessageQueueTest, SdlEventsBecomeMessagesInOrder) {
     EXPECT_EQ(out[4].clicks, 2);
     EXPECT_EQ(out[4].x, 100);
     EXPECT_EQ(out[4].y, 50);
-    EXPECT_EQ(out[5].kind, MessageKind::Close);
+    EXPECT_EQ(out[5].kind, MessageKind::SysCommand);
+    EXPECT_EQ(out[5].command, plat::SysCommandKind::Close);
     EXPECT_TRUE(queue.IsEmpty());
 }
 
@@ -137,7 +138,7 @@ TEST_F(MessageQueueTest, DiscardInputKeepsWindowMessages) {
     queue.Pump();
     PushButton(window.GetId(), 1, 5, 5);  // still in SDL's queue
     queue.DiscardInput();
-    EXPECT_EQ(PumpKinds(), (std::vector<MessageKind>{MessageKind::Close, MessageKind::Timer}));
+    EXPECT_EQ(PumpKinds(), (std::vector<MessageKind>{MessageKind::SysCommand, MessageKind::Timer}));
 }
 
 } // namespace
