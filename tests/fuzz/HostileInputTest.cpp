@@ -241,7 +241,7 @@ std::vector<uint8_t> ClaimingBmp(int32_t width, int32_t height, uint32_t compres
     put(1, 2);
     put(8, 2);
     put(compression, 4);
-    put(0, 4 * 6);
+    for (int i = 0; i < 6; ++i) put(0, 4);
     out.insert(out.end(), pixels.begin(), pixels.end());
     return out;
 }
