@@ -389,7 +389,8 @@ bool CrashReporter::Install(const CrashReporterOptions& options) {
     state.folder = options.folder.empty() ? DataFolder() : options.folder;
     state.crashPath.clear();
     state.tempPath.clear();
-    if (!state.folder.empty() && plat::MakeDirectories(state.folder)) {
+    // The data folder is made here first: private, as the profiles in it are.
+    if (!state.folder.empty() && plat::MakeDirectories(state.folder, 0700)) {
         state.crashPath = state.folder + "/crash.txt";
         state.tempPath = state.folder + "/crash.txt.tmp";
     }

@@ -206,8 +206,8 @@ void GameApp::CloseMarkedMenus() {
 
 Image* GameApp::CopyScreenImage() {
     D3DInterface* display = GetDisplay();
-    Image* screen = display ? display->GetScreenImage() : nullptr;
-    return screen ? mAppImages.CopyImage(screen) : nullptr;
+    std::unique_ptr<Image> screen(display ? display->GetScreenImage() : nullptr);
+    return screen ? mAppImages.CopyImage(screen.get()) : nullptr;
 }
 
 void GameApp::ShowMainScreen() {

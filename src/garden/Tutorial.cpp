@@ -13,11 +13,19 @@
 Tutorial::Tutorial(const std::string& scriptName, TutorialToolbar* toolbar, MainMenu* menu)
     : AnimationWidget(std::string(), 0, 0), mToolbar(toolbar), mMenu(menu), mScriptName(scriptName) {
     if (mToolbar) mToolbar->mTutorial = this;
-    if (TutorialGarden* garden = GetGarden()) garden->mTutorial = this;
+    mGarden = GetGarden();
+    if (mGarden) mGarden->mTutorial = this;
 }
 
-Tutorial::~Tutorial() {
+Tutorial::~Tutorial() { Unlink(); }
+
+// The toolbar and garden stop reporting to the tutorial once it leaves;
+// they may be deleted before it.
+void Tutorial::Unlink() {
     if (mToolbar && mToolbar->mTutorial == this) mToolbar->mTutorial = nullptr;
+    if (mGarden && mGarden->mTutorial == this) mGarden->mTutorial = nullptr;
+    mToolbar = nullptr;
+    mGarden = nullptr;
 }
 
 TutorialGarden* Tutorial::GetGarden() const {
@@ -81,6 +89,7 @@ void Tutorial::AddedToManager(WidgetManager* manager) {
 void Tutorial::RemovedFromManager(WidgetManager* manager) {
     if (mListening) manager->RemoveClickListener(this);
     mListening = false;
+    Unlink();
     AnimationWidget::RemovedFromManager(manager);
 }
 

@@ -52,7 +52,10 @@ private:
     void ResumeIfMatching(int kind, const char* attribute, const std::string& value);
     void ClosePopup();
     TutorialGarden* GetGarden() const;
+    void Unlink();
     bool mListening = false;
+    // The garden that reports its new items to the tutorial.
+    TutorialGarden* mGarden = nullptr;
     // The garden whose mouse input the tutorial took away.
     Garden* mBlockedGarden = nullptr;
 };

@@ -128,9 +128,12 @@ bool DecodeBmp(const uint8_t* d, size_t size, ImageData& out, std::string* error
     const int64_t stride = (width * bits + 31) / 32 * 4;
     const int64_t rowBytes = (width * bits + 7) / 8;
     if (offBits > size) return Fail(error, "BMP: truncated file");
-    // Run-length data takes at least two bytes a row (its end of line).
-    if (rle ? int64_t(size - offBits) < 2 * height : int64_t(size - offBits) < stride * (height - 1) + rowBytes)
-        return Fail(error, "BMP: truncated file");
+    // Run-length data takes at least two bytes a row (its end of line) and
+    // two bytes for every 255 pixels (one full run).
+    const int64_t least = rle ? std::max(2 * height, (width * height + 254) / 255 * 2) : stride * (height - 1) + rowBytes;
+    if (int64_t(size - offBits) < least)
+        return Fail(error, "BMP: the file is too short for a " + std::to_string(width) + " x " + std::to_string(height) +
+                               " image");
 
     uint32_t palette[256];
     std::fill(std::begin(palette), std::end(palette), Argb(255, 0, 0, 0));

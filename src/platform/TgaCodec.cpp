@@ -102,7 +102,9 @@ bool DecodeTga(const uint8_t* data, size_t size, ImageData& out, std::string* er
     // The least the pixel data can take: every pixel, or one full run
     // packet per 128 pixels.
     int64_t least = rle ? (count + 127) / 128 * (1 + bytes) : count * bytes;
-    if (int64_t(size - pos) < least) return Fail(error, "TGA: truncated file");
+    if (int64_t(size - pos) < least)
+        return Fail(error, "TGA: the file is too short for a " + std::to_string(h.width) + " x " +
+                               std::to_string(h.height) + " image");
     if (!AllocateImage(h.width, h.height, out, error)) return false;
 
     // Pixels in file order first.

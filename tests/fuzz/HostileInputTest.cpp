@@ -225,6 +225,41 @@ std::vector<uint8_t> ClaimingGif(uint16_t screenWidth, uint16_t screenHeight) {
     return bytes;
 }
 
+// A BMP header (8 bits, no palette; compression 1 is run-length encoding)
+// before the given pixel data.
+std::vector<uint8_t> ClaimingBmp(int32_t width, int32_t height, uint32_t compression, std::vector<uint8_t> pixels) {
+    std::vector<uint8_t> out = {'B', 'M'};
+    auto put = [&](uint32_t v, int bytes) {
+        for (int s = 0; s < 8 * bytes; s += 8) out.push_back(uint8_t(v >> s));
+    };
+    put(uint32_t(54 + pixels.size()), 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(uint32_t(width), 4);
+    put(uint32_t(height), 4);
+    put(1, 2);
+    put(8, 2);
+    put(compression, 4);
+    for (int i = 0; i < 6; ++i) put(0, 4);
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
+// A TGA header (24-bit true colour, 2 plain or 10 run-length encoded) and a
+// little pixel data.
+std::vector<uint8_t> ClaimingTga(uint16_t width, uint16_t height, uint8_t type, size_t dataBytes) {
+    std::vector<uint8_t> out(18, 0);
+    out[2] = type;
+    out[12] = uint8_t(width);
+    out[13] = uint8_t(width >> 8);
+    out[14] = uint8_t(height);
+    out[15] = uint8_t(height >> 8);
+    out[16] = 24;
+    out.resize(18 + dataBytes, 0xff);
+    return out;
+}
+
 TEST(HostileImages, HugeHeadersInShortFilesAreRefusedBeforeThePixelsAreAllocated) {
     struct Case {
         const char* what;
@@ -236,6 +271,12 @@ TEST(HostileImages, HugeHeadersInShortFilesAreRefusedBeforeThePixelsAreAllocated
         {"baseline jpeg", ClaimingJpeg("tests/fuzz/corpus/image_jpeg/baseline.jpg", 8192, 8192),
          "JPEG: the file is too short for a 8192 x 8192 image"},
         {"gif screen", ClaimingGif(8192, 8192), "GIF: the file is too short for a 8192 x 8192 image"},
+        {"bmp", ClaimingBmp(8192, 8192, 0, std::vector<uint8_t>(4096)), "BMP: the file is too short for a 8192 x 8192 image"},
+        // An end of line for every row, but far too little for their pixels.
+        {"bmp run-length", ClaimingBmp(8192 * 4, 2048, 1, std::vector<uint8_t>(4096)),
+         "BMP: the file is too short for a 32768 x 2048 image"},
+        {"tga", ClaimingTga(8192, 8192, 2, 4096), "TGA: the file is too short for a 8192 x 8192 image"},
+        {"tga run-length", ClaimingTga(8192, 8192, 10, 4096), "TGA: the file is too short for a 8192 x 8192 image"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,7 +293,12 @@ TEST(HostileImages, SmallImagesOfTheSameKindsStillDecode) {
     const std::vector<uint8_t> png = ClaimingPng(1, 1);
     const std::vector<uint8_t> jpeg = ClaimingJpeg("tests/fuzz/corpus/image_jpeg/baseline.jpg", 16, 12);
     const std::vector<uint8_t> gif = ClaimingGif(3, 2);
-    for (const auto* bytes : {&png, &jpeg, &gif}) {
+    const std::vector<uint8_t> bmp = ClaimingBmp(4, 2, 0, std::vector<uint8_t>(8));
+    // Two rows of two full runs, each row ended, then the end of the bitmap.
+    const std::vector<uint8_t> bmpRuns = ClaimingBmp(255 * 2, 2, 1, {255, 1, 255, 2, 0, 0, 255, 3, 255, 4, 0, 0, 0, 1});
+    const std::vector<uint8_t> tga = ClaimingTga(4, 2, 2, 24);
+    const std::vector<uint8_t> tgaRuns = ClaimingTga(128, 2, 10, 8);
+    for (const auto* bytes : {&png, &jpeg, &gif, &bmp, &bmpRuns, &tga, &tgaRuns}) {
         plat::ImageData image;
         std::string error;
         EXPECT_TRUE(plat::DecodeImage(bytes->data(), bytes->size(), image, &error)) << error;

@@ -1,17 +1,24 @@
 // One copy per user holds when the runtime folder is missing, open to
-// others or another user's: the lock falls back to the private data folder.
+// others or another user's: the lock falls back to the private data folder,
+// which the game makes private from its very start.
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
+#include "platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -91,6 +98,45 @@ TEST_F(OneCopyGuardTest, ADataFolderOpenToOthersIsNotUsedEither) {
 TEST_F(OneCopyGuardTest, AGivenFolderHasNoFallback) {
     plat::SingleInstance guard("GuardProbe", mRoot + "/missing");
     EXPECT_EQ(guard.Acquire(), plat::SingleInstance::Result::Failed);
+}
+
+// The program run with a wrong argument gets as far as making its data
+// folder and then ends; the folders it made are the player's alone, under
+// the usual umask too.
+TEST(DataFolderTest, TheGameMakesItsDataFolderPrivate) {
+    const std::string program = std::string(TESS_GAME_DIR) + "/tessaline";
+    if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "the program is not built";
+    TempFolder home;
+    for (const char* sub : {"config", "data", "runtime"}) ASSERT_EQ(mkdir((home / sub).c_str(), 0700), 0);
+    std::vector<std::string> env = {"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + (home / "config"),
+                                    "XDG_DATA_HOME=" + (home / "data"), "XDG_RUNTIME_DIR=" + (home / "runtime"),
+                                    "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin"};
+    std::vector<std::string> args = {program, "--no-such-option"};
+    std::vector<char*> envp, argv;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    mode_t oldMask = umask(022);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    umask(oldMask);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(rc, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const char* folder : {"data/Tevrin", "data/Tevrin/Tessaline"}) {
+        SCOPED_TRACE(folder);
+        struct stat st;
+        ASSERT_EQ(lstat((home / folder).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
 }
 
 } // namespace

@@ -88,6 +88,8 @@ def bmp(width, height, bits, pixels, palette=b"", compression=0, masks=b""):
 put("image_bmp", "pal8.bmp", bmp(3, 2, 8, b"\x00\x01\x02\x00" + b"\x02\x01\x00\x00",
                                  palette=b"\x00\x00\xff\x00" + b"\x00\xff\x00\x00" + b"\xff\x00\x00\x00"))
 put("image_bmp", "rgb24.bmp", bmp(2, 2, 24, b"\x01\x02\x03\x04\x05\x06\x00\x00" * 2))
+put("image_bmp", "rle8.bmp", bmp(4, 2, 8, b"\x03\x01\x00\x00" + b"\x00\x03\x02\x00\x01\x00" + b"\x00\x01",
+                                 palette=b"\x00\x00\xff\x00" + b"\x00\xff\x00\x00" + b"\xff\x00\x00\x00", compression=1))
 put("image_bmp", "topdown32-masks.bmp",
     bmp(2, -2, 32, bytes(range(16)), compression=3, masks=struct.pack("<III", 0xff0000, 0xff00, 0xff)))
 

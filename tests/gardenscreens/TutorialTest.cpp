@@ -144,6 +144,13 @@ TEST_F(TutorialTest, RunsInOrderAgainstThePlayersActions) {
     Update();
     EXPECT_EQ(mMenu->mTutorial, nullptr);
     EXPECT_FALSE(mMenu->GetGarden(0)->mFlagsMod.mRemoveFlags & WIDGETFLAGS_ALLOW_MOUSE);
+    // Plants bought afterwards, in the garden the tutorial began in too,
+    // reach no tutorial.
+    mApp.DeleteDeferred();
+    mMenu->SwitchGarden(0);
+    Update();
+    PlacePlant("rose");
+    EXPECT_EQ(mMenu->GetGarden(0)->mPlants.size(), 3u);
 }
 
 TEST_F(TutorialTest, AClickBeforeThePopupIsReadyIsIgnored) {
