@@ -164,6 +164,9 @@ void Toolbar::ButtonMouseLeave(int id) { PlayButtonLeave(*this, mButtonsByWidget
 void Toolbar::WidgetRemoved(int widgetId) {
     ToolbarInterface::WidgetRemoved(widgetId);
     ForgetScriptButton(widgetId, mButtonsById, mButtonsByWidgetId, mCarriedButton);
+    // A meter that left with its page is never highlighted again.
+    for (auto it = mMeters.begin(); it != mMeters.end();)
+        it = it->second && it->second->mId == widgetId ? mMeters.erase(it) : std::next(it);
 }
 
 void Toolbar::AddScriptButton() {
