@@ -28,6 +28,8 @@ public:
     PassiveWidget* mScriptLayer;
     bool mTileTutorialPending;
     PlayPuzzleMenu* mPuzzleScreen;
+    bool mHoldBoardMouse = false;
+    bool mBoardMouseDue = false;
 
     TutorialGrid(int level, const PUZZLE& puzzle, const std::string& scriptName, PlayPuzzleMenu* screen)
         : Animation<Base>(std::string(), level, puzzle, screen), mScriptName(scriptName), mPuzzleScreen(screen) {
@@ -64,6 +66,12 @@ public:
     }
     // Ends a board wait: the script goes on.
     void Resume() { this->Run(true); }
+    // The mouse back on the board, once the click that ended a click wait
+    // has gone by.
+    void AllowBoardMouse() {
+        mBoardMouseDue = mHoldBoardMouse;
+        if (!mHoldBoardMouse) BlockMouse(this, false);
+    }
 
     // ---- Start and end
 
@@ -98,7 +106,7 @@ public:
 
     void ScriptFinished() override {
         mFreePlay = true;
-        BlockMouse(this, false);
+        AllowBoardMouse();
         BlockButtons(false);
         if (IsInputAllowed()) this->IntroduceNextTile();
     }
@@ -112,16 +120,31 @@ public:
 
     void SetClickListening(bool on) override {
         Animation<Base>::SetClickListening(on);
-        if (!on) return;
+        if (!on) {
+            // The click that ended the wait is still on its way to the widget
+            // under the mouse: the board stays blocked for it.
+            mHoldBoardMouse = true;
+            return;
+        }
+        mBoardMouseDue = false;
         this->ClearSelection();
         BlockMouse(this, true);
+    }
+
+    void UpdateActive() override {
+        // Updates come between mouse events: the awaited click has gone by.
+        if (mHoldBoardMouse) {
+            mHoldBoardMouse = false;
+            if (mBoardMouseDue) AllowBoardMouse();
+        }
+        Animation<Base>::UpdateActive();
     }
 
     // ---- Script words
 
     bool HandleCustomTag(std::string& tag) override {
         if (tag == "match-hint" || tag == "swap-tiles" || tag == "click-tile") {
-            BlockMouse(this, false);
+            AllowBoardMouse();
             // With no hinted move on the board nothing could end the wait.
             if (tag != "click-tile" && this->mHintCells[0] == this->mHintCells[1]) return false;
             this->mWaitState = tag == "match-hint" ? BOARD_WAIT_MATCH
@@ -156,7 +179,7 @@ public:
         if (tag == "use-spade") {
             // A powerup this board does not have can never be used.
             if (!this->mMeters[Spade].IsAvailable()) return false;
-            BlockMouse(this, false);
+            AllowBoardMouse();
             if (mPuzzleScreen) BlockMouse(mPuzzleScreen->mSpadeButton, false);
             this->mWaitState = BOARD_WAIT_SPADE;
             return true;

@@ -55,7 +55,7 @@ public:
     bool IsInputAllowed() const override { return true; }
     void ShowStartOverlay() override {}
     void OnNoMoreMoves() override { ++mNoMoreMoves; }
-    void Finish() override {}
+    void Finish() override { ++mFinished; }
     ProfileState* GetProfile() override { return &mProfile; }
     void PlaySound(const std::string& name) override { mSounds.push_back(name); }
     void PlayBoardSnapshot(PlayGrid*, Image* snapshot, int, int, Image*, double, double, const std::string&) override;
@@ -69,6 +69,7 @@ public:
     int mSpadeUsed = 0;
     bool mSpadeArmed = false;
     int mNoMoreMoves = 0;
+    int mFinished = 0;
     ProfileState mProfile;
     std::vector<std::string> mSounds;
 };

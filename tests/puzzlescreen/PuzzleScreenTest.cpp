@@ -12,6 +12,8 @@
 #include "puzzle/PowerupButton.h"
 #include "puzzle/PuzzleScore.h"
 #include "puzzle/ThreeMatchGrid.h"
+#include "anim/WaitState.h"
+#include "puzzle/BoardTutorialWait.h"
 #include "puzzle/TutorialThreeMatchGrid.h"
 #include "screens/RetryMenu.h"
 
@@ -363,6 +365,49 @@ TEST_F(ScreenTest, TimeUpIsIgnoredOnceTheGroundIsComplete) {
     screen->Finish();
     Update(1);
     EXPECT_TRUE(screen->mScored);
+}
+
+TEST_F(ScreenTest, TutorialScriptHoldsTheBoardUntilTheHintedSwapThenPlaysFreely) {
+    SetInts({{"tile-size", 60}, {"grid-x", 100}, {"grid-y", 100}});
+    Player().tutorials.clear(); // tile tutorial unseen: a tutorial board
+    DefineScript("tile_switch", {{{"tag", "pause"}, {"time", "1"}}, {{"tag", "switched"}}});
+    DefineScript("3match-tutorial-1", {{{"tag", "show-hint"}, {"x1", "0"}, {"y1", "0"}, {"x2", "1"}, {"y2", "0"}},
+                                       {{"tag", "swap-tiles"}},
+                                       {{"tag", "click"}}});
+    PlayPuzzleMenu* screen = OpenPlaying();
+    auto* board = dynamic_cast<TutorialThreeMatchGrid*>(screen->mGrid);
+    ASSERT_NE(board, nullptr);
+    auto clickCell = [&](int x, int y) {
+        const int px = 100 + x * 60 + 30, py = 100 + y * 60 + 30;
+        manager.MouseMove(px, py);
+        manager.MouseDown(px, py, 1);
+        manager.MouseUp(px, py, 1);
+        Update(1);
+    };
+    EXPECT_FALSE(board->mFreePlay);
+    EXPECT_EQ(board->GetWaitState(), BOARD_WAIT_SWAP);
+    // The clock stands still while the script runs.
+    const int time = screen->mClock.mTimeLeft;
+    Update(50);
+    EXPECT_EQ(screen->mClock.mTimeLeft, time);
+    // A cell that is not hinted is refused; the hinted pair swaps by clicks.
+    clickCell(3, 3);
+    EXPECT_EQ(board->mSelectState, 0);
+    clickCell(0, 0);
+    EXPECT_EQ(board->mSelectState, 1);
+    clickCell(1, 0);
+    Update(5);
+    // The swap was examined: the script waits for a click, which the board does not take.
+    EXPECT_EQ(board->GetWaitState(), WAIT_CLICK);
+    EXPECT_FALSE(board->mFreePlay);
+    clickCell(2, 2);
+    EXPECT_EQ(board->mSelectState, 0);
+    EXPECT_TRUE(board->mFreePlay);
+    // Free play: the next click selects, and the clock runs.
+    clickCell(2, 2);
+    EXPECT_EQ(board->mSelectState, 1);
+    Update(10);
+    EXPECT_LT(screen->mClock.mTimeLeft, time);
 }
 
 } // namespace
