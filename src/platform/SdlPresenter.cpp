@@ -38,6 +38,25 @@ void MapWindowToBackBuffer(const PresentFit& f, int bw, int bh, int wx, int wy, 
     *by = std::clamp(y, 0, std::max(0, bh - 1));
 }
 
+namespace {
+
+// True for an OpenGL renderer whose driver is a software rasteriser.
+bool RendersOnProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    std::string n(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
 SdlPresenter::SdlPresenter(SDL_Window* window, Cursors* cursors) : mWindow(window), mCursors(cursors) {}
 
 SdlPresenter::~SdlPresenter() {
@@ -54,7 +73,17 @@ bool SdlPresenter::Open(std::string* error) {
     }
     mRenderer = SDL_GetRenderer(mWindow);
     mOwnsRenderer = mRenderer == nullptr;
-    if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
+    if (!mRenderer) {
+        mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
+        // OpenGL drawn by the processor (no graphics card, e.g. Xvfb) costs far
+        // more than SDL's own software renderer for a copy of the frame.
+        if (mRenderer && RendersOnProcessor(mRenderer)) {
+            SDL_DestroyRenderer(mRenderer);
+            mRenderer = nullptr;
+            // The window's own pixels, not a texture of that OpenGL again.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+    }
     if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!mRenderer) {
         if (error) *error = SDL_GetError();
