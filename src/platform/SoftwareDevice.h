@@ -18,6 +18,10 @@
 
 namespace plat {
 
+namespace raster {
+struct State;
+}
+
 // Calls whose next use a test can make fail.
 enum class GfxCall { Present, CreateTexture, CreateRenderTarget, CreateOffscreenPlainSurface, GetBackBuffer, SetRenderTarget };
 
@@ -110,6 +114,9 @@ private:
     bool PrepareState(struct RasterSetup& setup);
     void DrawVertices(uint32_t type, uint32_t count, const GfxVertex* v);
     void Record(uint32_t type, const GfxVertex* v, size_t n);
+    // The back buffer's area written since the last Present.
+    void NoteWrite(const GfxSurface* surface, const GfxRect& r);
+    void NoteDraw(const raster::State& st, const GfxVertex* v, size_t n);
 
     mutable std::recursive_mutex mMutex;
     GfxPresentParams mParams;
@@ -131,6 +138,7 @@ private:
     GfxStats mStats;
     std::vector<GfxVertex> mLastVertices;
     uint32_t mLastPrimitive = 0;
+    GfxRect mBackChanged;
 };
 
 }  // namespace plat
