@@ -420,7 +420,14 @@ void SoftwareDevice::Record(uint32_t type, const GfxVertex* v, size_t n) {
 }
 
 void SoftwareDevice::NoteWrite(const GfxSurface* surface, const GfxRect& r) {
-    if (surface == mBackBuffer) Unite(mBackChanged, r);
+    if (surface != mBackBuffer) return;
+    Unite(mBackChanged, r);
+    ++mBackWrites;
+}
+
+uint64_t SoftwareDevice::BackBufferWrites() const {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mBackWrites;
 }
 
 void SoftwareDevice::NoteDraw(const raster::State& st, const GfxVertex* v, size_t n) {
@@ -441,6 +448,7 @@ void SoftwareDevice::NoteDraw(const raster::State& st, const GfxVertex* v, size_
         r.bottom = std::min(r.bottom, int(std::min(std::ceil(y1) + 2.0f, 1e6f)));
     }
     Unite(mBackChanged, r);
+    ++mBackWrites;
 }
 
 void SoftwareDevice::DrawVertices(uint32_t type, uint32_t count, const GfxVertex* v) {

@@ -94,6 +94,8 @@ public:
     GfxRect GetScissorRect() const;
     bool InScene() const;
     GfxPresenter* Presenter() const { return mPresenter.get(); }
+    // Counts the device's writes into the back buffer (draws, clears, copies).
+    uint64_t BackBufferWrites() const;
     GfxStats Stats() const;
     void ResetStats();
     // Vertices of the last draw call, as sent.
@@ -139,6 +141,7 @@ private:
     std::vector<GfxVertex> mLastVertices;
     uint32_t mLastPrimitive = 0;
     GfxRect mBackChanged;
+    uint64_t mBackWrites = 0;
 };
 
 }  // namespace plat
