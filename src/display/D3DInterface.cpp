@@ -369,9 +369,10 @@ RedrawResult D3DInterface::Redraw() {
     FRect whole(0, 0, float(mScreenImage->mWidth), float(mScreenImage->mHeight));
     RenderState copy(DRAWMODE_COPY, true);
     FRect app(0, 0, float(mAppRect.mWidth), float(mAppRect.mHeight));
-    // While the back buffer still holds the last frame, only what changed in
-    // the draw buffer is drawn again and the letterbox bars stay as cleared.
-    bool kept = mFrameKept && mDevice->BackBufferWrites() == mBackWritesSeen;
+    // Stretched, while the back buffer still holds the last frame, only what
+    // changed in the draw buffer is drawn again and the letterbox bars stay as
+    // cleared. (A 1:1 copy of the whole frame costs less than finding changes.)
+    bool kept = mPresentStretched && mFrameKept && mDevice->BackBufferWrites() == mBackWritesSeen;
     Rect changed = mAppRect;
     if (kept) {
         RestoreCursorArea();
@@ -379,8 +380,8 @@ RedrawResult D3DInterface::Redraw() {
     } else {
         ForgetCursorArea();
         if (mClearBorders) mScreenImage->ClearRect(Rect(0, 0, mScreenImage->mWidth, mScreenImage->mHeight));
-        TakeDrawBufferChanges();
-        mFrameKept = !mPresentedFrame.empty();
+        if (mPresentStretched) TakeDrawBufferChanges();
+        mFrameKept = mPresentStretched && !mPresentedFrame.empty();
     }
     if (changed.mWidth > 0 && changed.mHeight > 0) {
         if (mPresentStretched) {
