@@ -657,7 +657,9 @@ bool AppBase::ProcessFrame(bool allowSleep) {
             if (mHasPendingDraw) {
                 DrawDirtyWidgets();
             } else {
-                int ms = int(stepMs - mUpdateTimeAcc);
+                // A step of 16.67 ms leaves fractions: what is left of the
+                // last millisecond is slept, not spun through.
+                int ms = int(std::ceil(stepMs - mUpdateTimeAcc));
                 if (ms > 0) {
                     if (!allowSleep) return false;
                     ++mSleepCount;

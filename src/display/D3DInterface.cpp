@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "display/BatchQuad.h"
 #include "display/D3DResult.h"
@@ -274,6 +275,7 @@ int D3DInterface::Init(SDL_Window* window, bool windowed) {
     mDevice->SetRenderState(kRsScissorTestEnable, 0);
     mInitialized = true;
     ForgetCursorArea();
+    mFrameKept = false;
     mDevice->Clear(0, nullptr, kClearTarget, 0xFF000000u, 1, 0);
     mDevice->Present(nullptr, nullptr, nullptr, nullptr);
 
@@ -288,6 +290,7 @@ void D3DInterface::Cleanup() {
     FlushQuadVertexCache();
     mInitialized = false;
     mCursorAreaSaved = false;
+    mFrameKept = false;
     if (mCursorArea) mCursorArea->Release();
     mCursorArea = nullptr;
     delete mDrawBuffer;
@@ -363,22 +366,82 @@ RedrawResult D3DInterface::Redraw() {
     if (!mInitialized || !mDevice) return RedrawResult::Failed;
     if (!mWindowed && mApp && mApp->IsPopupOpen()) return RedrawResult::Skipped;
     D3DResultNewFrame();
-    ForgetCursorArea();
     FRect whole(0, 0, float(mScreenImage->mWidth), float(mScreenImage->mHeight));
-    if (mClearBorders) mScreenImage->ClearRect(Rect(0, 0, mScreenImage->mWidth, mScreenImage->mHeight));
     RenderState copy(DRAWMODE_COPY, true);
     FRect app(0, 0, float(mAppRect.mWidth), float(mAppRect.mHeight));
-    if (mPresentStretched) {
-        FRect dest(float(mPresentRect.mX), float(mPresentRect.mY), float(mPresentRect.mWidth),
-                   float(mPresentRect.mHeight));
-        mScreenImage->BlitStretched(mDrawBuffer, dest, app, whole, gColorWhite, copy);
+    // Stretched, while the back buffer still holds the last frame, only what
+    // changed in the draw buffer is drawn again and the letterbox bars stay as
+    // cleared. (A 1:1 copy of the whole frame costs less than finding changes.)
+    bool kept = mPresentStretched && mFrameKept && mDevice->BackBufferWrites() == mBackWritesSeen;
+    Rect changed = mAppRect;
+    if (kept) {
+        RestoreCursorArea();
+        changed = TakeDrawBufferChanges();
     } else {
-        mScreenImage->Blit(mDrawBuffer, float(mPresentRect.mX), float(mPresentRect.mY), app, gColorWhite, copy);
+        ForgetCursorArea();
+        if (mClearBorders) mScreenImage->ClearRect(Rect(0, 0, mScreenImage->mWidth, mScreenImage->mHeight));
+        if (mPresentStretched) TakeDrawBufferChanges();
+        mFrameKept = mPresentStretched && !mPresentedFrame.empty();
+    }
+    if (changed.mWidth > 0 && changed.mHeight > 0) {
+        if (mPresentStretched) {
+            FRect dest(float(mPresentRect.mX), float(mPresentRect.mY), float(mPresentRect.mWidth),
+                       float(mPresentRect.mHeight));
+            FRect clip = whole;
+            if (kept) {
+                // A source pixel reaches one source pixel further through the filter.
+                double sx = double(mPresentRect.mWidth) / mAppRect.mWidth;
+                double sy = double(mPresentRect.mHeight) / mAppRect.mHeight;
+                int x0 = mPresentRect.mX + int(std::floor((changed.mX - 1) * sx)) - 1;
+                int y0 = mPresentRect.mY + int(std::floor((changed.mY - 1) * sy)) - 1;
+                int x1 = mPresentRect.mX + int(std::ceil((changed.mX + changed.mWidth + 1) * sx)) + 1;
+                int y1 = mPresentRect.mY + int(std::ceil((changed.mY + changed.mHeight + 1) * sy)) + 1;
+                clip = FRect(float(x0), float(y0), float(x1 - x0), float(y1 - y0)).Intersection(dest);
+            }
+            mScreenImage->BlitStretched(mDrawBuffer, dest, app, clip, gColorWhite, copy);
+        } else {
+            mScreenImage->Blit(mDrawBuffer, float(mPresentRect.mX + changed.mX), float(mPresentRect.mY + changed.mY),
+                               FRect(float(changed.mX), float(changed.mY), float(changed.mWidth),
+                                     float(changed.mHeight)),
+                               gColorWhite, copy);
+        }
     }
     DrawCursor();
     EndDraw();
     HResult hr = mDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    mBackWritesSeen = mDevice->BackBufferWrites();
     return GfxFailed(hr) ? RedrawResult::Failed : RedrawResult::Presented;
+}
+
+Rect D3DInterface::TakeDrawBufferChanges() {
+    GfxSurface* surface = mDrawBuffer ? mDrawBuffer->GetRenderSurface() : nullptr;
+    int w = mAppRect.mWidth, h = mAppRect.mHeight;
+    if (!surface || surface->BytesPerPixel() != 4 || surface->Width() < w || surface->Height() < h || w <= 0 ||
+        h <= 0) {
+        mPresentedFrame.clear();
+        return mAppRect;
+    }
+    bool fresh = mPresentedFrame.size() != size_t(w) * h;
+    if (fresh) mPresentedFrame.assign(size_t(w) * h, 0);
+    int top = h, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = surface->Row32(y);
+        uint32_t* kept = &mPresentedFrame[size_t(y) * w];
+        if (!fresh && std::memcmp(row, kept, size_t(w) * 4) == 0) continue;
+        int a = 0, b = w - 1;
+        if (!fresh) {
+            while (row[a] == kept[a]) ++a;
+            while (row[b] == kept[b]) --b;
+        }
+        left = std::min(left, a);
+        right = std::max(right, b);
+        top = std::min(top, y);
+        bottom = y;
+        std::memcpy(kept + a, row + a, size_t(b - a + 1) * 4);
+    }
+    if (fresh) return mAppRect;
+    if (bottom < 0) return Rect(0, 0, 0, 0);
+    return Rect(left, top, right - left + 1, bottom - top + 1);
 }
 
 bool D3DInterface::SetCursorImage(Image* image) {
@@ -413,12 +476,14 @@ void D3DInterface::SetCursorPos(int x, int y) {
     std::unique_lock<std::recursive_mutex> lock(mDeviceLock, std::try_to_lock);
     if (!lock.owns_lock() || !mDevice) return;
     if (mDevice->Presenter() && mDevice->Presenter()->ShowsCursorImage()) return;
+    bool consistent = mDevice->BackBufferWrites() == mBackWritesSeen;
     bool restored = RestoreCursorArea();
     bool drawn = DrawCursor();
     if (restored || drawn) {
         EndDraw();
         mDevice->Present(nullptr, nullptr, nullptr, nullptr);
     }
+    if (consistent) mBackWritesSeen = mDevice->BackBufferWrites();
 }
 
 bool D3DInterface::DrawCursor() {

@@ -96,6 +96,11 @@ public:
     plat::GfxRect mCursorSaveRect;
     plat::GfxRect mCursorScreenRect;
     RenderState mAppliedState;
+    // The draw buffer as last presented, while the back buffer still holds
+    // it (no one but Redraw and the cursor overlay wrote there since).
+    std::vector<uint32_t> mPresentedFrame;
+    bool mFrameKept = false;
+    uint64_t mBackWritesSeen = 0;
 
     // The application's pointer, shown with cursor images in a window.
     plat::Cursors* mCursors = nullptr;
@@ -131,6 +136,9 @@ public:
     int CursorY() const { return int32_t(uint32_t(mCursorPos.load())); }
     bool DrawCursor();
     bool RestoreCursorArea();
+    // The part of the draw buffer that differs from mPresentedFrame, which
+    // takes the new pixels; the whole buffer when it cannot be compared.
+    Rect TakeDrawBufferChanges();
     void ForgetCursorArea() { mCursorAreaSaved = false; }
     Image* GetScreenImage();
     bool BeginDraw();

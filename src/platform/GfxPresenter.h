@@ -12,6 +12,11 @@ public:
     virtual ~GfxPresenter() = default;
     // pixels: width x height 0x??RRGGBB words (alpha ignored), pitch in pixels.
     virtual HResult Present(const uint32_t* pixels, int width, int height, int pitch) = 0;
+    // The same, told which part changed since the last call (empty: none).
+    virtual HResult PresentChanged(const uint32_t* pixels, int width, int height, int pitch, const GfxRect& changed) {
+        (void)changed;
+        return Present(pixels, width, height, pitch);
+    }
     // Maps a mouse position in window coordinates to back-buffer pixels.
     virtual void MapMouse(int wx, int wy, int* bx, int* by) const {
         *bx = wx;

@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TESS_HAVE_AVX2_PATHS 1
+#endif
 
 namespace plat::raster {
 
@@ -171,9 +175,10 @@ bool OneToOne(const AxisMap& m, int from, int to, int size, int* first) {
 inline __m128i Unpack(__m128i v, int hi) {
     return hi ? _mm_unpackhi_epi8(v, _mm_setzero_si128()) : _mm_unpacklo_epi8(v, _mm_setzero_si128());
 }
+// (t + (t >> 8)) >> 8 equals t * 257 >> 16 for every 16-bit t.
 inline __m128i Mul8v(__m128i a, __m128i b) {
     __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 inline __m128i AlphaOf(__m128i lanes) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xFF), 0xFF); }
 inline __m128i Lerpv(__m128i c0, __m128i c1, __m128i w) {
@@ -201,12 +206,108 @@ inline __m128i StraightV(__m128i s, __m128i d) {
     }
     return _mm_packus_epi16(out[0], out[1]);
 }
+// Byte mask (16 bits) of the lanes whose alpha is 255.
+inline int OpaqueMask(__m128i v) {
+    const __m128i a = _mm_set1_epi32(int(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, a), a));
+}
+inline bool IsClear(__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF; }
+inline bool IsTransparent(__m128i v) {
+    const __m128i a = _mm_set1_epi32(int(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, a), _mm_setzero_si128())) == 0xFFFF;
+}
 inline __m128i ModulateV(__m128i c, __m128i m) {
     return _mm_packus_epi16(Mul8v(Unpack(c, 0), Unpack(m, 0)), Mul8v(Unpack(c, 1), Unpack(m, 1)));
 }
 // Two pixels' weights, each spread over its four channel lanes.
 inline __m128i Weights(uint32_t w0, uint32_t w1) {
     return _mm_set_epi16(short(w1), short(w1), short(w1), short(w1), short(w0), short(w0), short(w0), short(w0));
+}
+#endif
+
+#if defined(TESS_HAVE_AVX2_PATHS)
+// Eight pixels at a time on processors with AVX2, with the SSE2 loops'
+// arithmetic; each returns how many pixels it did (a multiple of eight).
+__attribute__((target("avx2"))) int OverRowAvx2(uint32_t* d, const uint32_t* s, int n) {
+    const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i ff = _mm256_set1_epi16(0xFF), half = _mm256_set1_epi16(128), m257 = _mm256_set1_epi16(257);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
+        int opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(v, alpha), alpha));
+        if (opaque == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), v);
+            continue;
+        }
+        if (opaque == 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, zero)) == -1) continue;
+        __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+        __m256i out[2];
+        for (int h = 0; h < 2; ++h) {
+            __m256i sl = h ? _mm256_unpackhi_epi8(v, zero) : _mm256_unpacklo_epi8(v, zero);
+            __m256i dl = h ? _mm256_unpackhi_epi8(dv, zero) : _mm256_unpacklo_epi8(dv, zero);
+            __m256i ia = _mm256_xor_si256(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sl, 0xFF), 0xFF), ff);
+            __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(dl, ia), half);
+            out[h] = _mm256_mulhi_epu16(t, m257);
+        }
+        __m256i r = _mm256_adds_epu8(v, _mm256_packus_epi16(out[0], out[1]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), r);
+    }
+    return k;
+}
+
+__attribute__((target("avx2"))) int AddRowAvx2(uint32_t* d, const uint32_t* s, int n) {
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), _mm256_adds_epu8(a, b));
+    }
+    return k;
+}
+
+__attribute__((target("avx2"))) int OverConstRowAvx2(uint32_t* d, uint32_t s, uint32_t ia, int n) {
+    const __m256i zero = _mm256_setzero_si256(), vs = _mm256_set1_epi32(int(s)), via = _mm256_set1_epi16(short(ia));
+    const __m256i half = _mm256_set1_epi16(128), m257 = _mm256_set1_epi16(257);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+        __m256i lo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), via), half), m257);
+        __m256i hi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), via), half), m257);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), _mm256_adds_epu8(vs, _mm256_packus_epi16(lo, hi)));
+    }
+    return k;
+}
+
+bool DetectAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+
+bool& WideSimd() {
+#if defined(TESS_HAVE_AVX2_PATHS)
+    static bool on = DetectAvx2();
+#else
+    static bool on = false;
+#endif
+    return on;
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time from k on: opaque sources are copied, sources that
+// `keeps` says leave the destination as it is are skipped (both common in
+// sprites), the rest are mixed. Returns where it stopped.
+template <class Keeps, class Mix>
+int BlendRuns(uint32_t* d, const uint32_t* s, int n, int k, Keeps keeps, Mix mix) {
+    for (; k + 4 <= n; k += 4) {
+        __m128i v = Load(s + k);
+        int opaque = OpaqueMask(v);
+        if (opaque == 0xFFFF)
+            Store(d + k, v);
+        else if (opaque != 0 || !keeps(v))
+            Store(d + k, mix(v, Load(d + k)));
+    }
+    return k;
 }
 #endif
 
@@ -296,6 +397,16 @@ void BilinearRowCached(uint32_t* out, FilteredRows& cache, const Texture& t, con
 }
 }  // namespace
 
+bool WideSimdAvailable() {
+#if defined(TESS_HAVE_AVX2_PATHS)
+    return DetectAvx2();
+#else
+    return false;
+#endif
+}
+
+void SetWideSimd(bool on) { WideSimd() = on && WideSimdAvailable(); }
+
 Blend MakeBlend(const uint32_t* rs) {
     Blend b;
     if (!rs[kRsAlphaBlendEnable]) {
@@ -337,8 +448,11 @@ void BlendRow(const Blend& blend, uint32_t* d, const uint32_t* s, int n) {
     case BlendKind::Copy: std::memcpy(d, s, size_t(n) * 4); break;
     case BlendKind::Over: {
         int k = 0;
+#if defined(TESS_HAVE_AVX2_PATHS)
+        if (WideSimd()) k = OverRowAvx2(d, s, n);
+#endif
 #if defined(__SSE2__)
-        for (; k + 4 <= n; k += 4) Store(d + k, OverV(Load(s + k), Load(d + k)));
+        k = BlendRuns(d, s, n, k, IsClear, OverV);
 #endif
         for (; k < n; ++k) {
             uint32_t c = s[k];
@@ -352,6 +466,9 @@ void BlendRow(const Blend& blend, uint32_t* d, const uint32_t* s, int n) {
     }
     case BlendKind::Add: {
         int k = 0;
+#if defined(TESS_HAVE_AVX2_PATHS)
+        if (WideSimd()) k = AddRowAvx2(d, s, n);
+#endif
 #if defined(__SSE2__)
         for (; k + 4 <= n; k += 4) Store(d + k, _mm_adds_epu8(Load(s + k), Load(d + k)));
 #endif
@@ -369,7 +486,7 @@ void BlendRow(const Blend& blend, uint32_t* d, const uint32_t* s, int n) {
     case BlendKind::Straight: {
         int k = 0;
 #if defined(__SSE2__)
-        for (; k + 4 <= n; k += 4) Store(d + k, StraightV(Load(s + k), Load(d + k)));
+        k = BlendRuns(d, s, n, k, IsTransparent, StraightV);
 #endif
         for (; k < n; ++k) d[k] = Straight(s[k], d[k]);
         break;
@@ -400,6 +517,9 @@ void BlendRowConst(const Blend& blend, uint32_t* d, uint32_t s, int n) {
             Fill(d, s, n);
         } else if (s != 0) {
             int k = 0;
+#if defined(TESS_HAVE_AVX2_PATHS)
+            if (WideSimd()) k = OverConstRowAvx2(d, s, ia, n);
+#endif
 #if defined(__SSE2__)
             __m128i vs = _mm_set1_epi32(int(s)), via = _mm_set1_epi16(short(ia));
             for (; k + 4 <= n; k += 4) {

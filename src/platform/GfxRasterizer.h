@@ -85,6 +85,11 @@ struct Blend {
     uint32_t srcA = kBlendOne, dstA = kBlendZero, opA = kBlendOpAdd;
 };
 
+// Row loops wider than SSE2 (AVX2) are used when the processor has them;
+// off, only the SSE2 loops run (they give the same pixels).
+bool WideSimdAvailable();
+void SetWideSimd(bool on);
+
 // Derives the blend from the device's render-state table.
 Blend MakeBlend(const uint32_t* renderStates);
 

@@ -8,6 +8,8 @@
 namespace plat {
 namespace {
 
+constexpr uint32_t kSystemPumpMs = 2;
+
 bool IsInput(MessageKind kind) {
     switch (kind) {
     case MessageKind::KeyDown:
@@ -59,8 +61,14 @@ void MessageQueue::Pump() {
     mTranslator.SetWindowId(mWindow ? mWindow->GetId() : 0);
     mScratch.clear();
     if (SDL_WasInit(SDL_INIT_EVENTS)) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) mTranslator.Translate(e, mScratch);
+        // The main loop pumps several times per 10 ms step: the window system
+        // is asked at most every 2 ms, events already queued are taken at once.
+        uint32_t t = SDL_GetTicks();
+        if (t - mLastSystemPump >= kSystemPumpMs || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+            mLastSystemPump = t;
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) mTranslator.Translate(e, mScratch);
+        }
     }
     // SDL tells where the client area went; the message carries the frame's corner.
     if (mWindow)

@@ -74,6 +74,7 @@ private:
     std::vector<Message> mScratch;
     std::mutex mPostLock;
     std::vector<Message> mPosted;
+    uint32_t mLastSystemPump = 0;  // SDL_GetTicks of the last read from the window system
 };
 
 } // namespace plat

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,25 @@ void MapWindowToBackBuffer(const PresentFit& f, int bw, int bh, int wx, int wy, 
     *by = std::clamp(y, 0, std::max(0, bh - 1));
 }
 
+namespace {
+
+// True for an OpenGL renderer whose driver is a software rasteriser.
+bool RendersOnProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    std::string n(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
 SdlPresenter::SdlPresenter(SDL_Window* window, Cursors* cursors) : mWindow(window), mCursors(cursors) {}
 
 SdlPresenter::~SdlPresenter() {
@@ -47,14 +67,32 @@ SdlPresenter::~SdlPresenter() {
 }
 
 bool SdlPresenter::Open(std::string* error) {
-    if (mRenderer) return true;
+    if (mRenderer || mMode != Mode::Renderer) return true;
     if (!mWindow) {
         if (error) *error = "no window";
         return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "dummy") {
+        mMode = Mode::Hidden;  // nothing is shown: no copy, no wait for the refresh
+        return true;
+    }
     mRenderer = SDL_GetRenderer(mWindow);
     mOwnsRenderer = mRenderer == nullptr;
-    if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
+    if (!mRenderer) {
+        mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
+        // OpenGL drawn by the processor (no graphics card, e.g. Xvfb) costs far
+        // more than copying the changed rows into the window's own pixels.
+        if (!mRenderer || RendersOnProcessor(mRenderer)) {
+            if (mRenderer) SDL_DestroyRenderer(mRenderer);
+            mRenderer = nullptr;
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            if (SDL_GetWindowSurface(mWindow)) {
+                mMode = Mode::Surface;
+                return true;
+            }
+        }
+    }
     if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!mRenderer) {
         if (error) *error = SDL_GetError();
@@ -64,24 +102,12 @@ bool SdlPresenter::Open(std::string* error) {
 }
 
 HResult SdlPresenter::Present(const uint32_t* pixels, int width, int height, int pitch) {
+    return PresentChanged(pixels, width, height, pitch, GfxRect{0, 0, width, height});
+}
+
+HResult SdlPresenter::PresentChanged(const uint32_t* pixels, int width, int height, int pitch,
+                                     const GfxRect& changed) {
     if (!Open()) return kGfxDeviceLost;
-    bool full = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (mVsync != int(full)) {
-        SDL_RenderSetVSync(mRenderer, full ? 1 : 0);
-        mVsync = int(full);
-    }
-    if (!mTexture || mTexWidth != width || mTexHeight != height) {
-        if (mTexture) SDL_DestroyTexture(mTexture);
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (!mTexture) return kGfxDeviceLost;
-        mTexWidth = width;
-        mTexHeight = height;
-    }
-    if (SDL_UpdateTexture(mTexture, nullptr, pixels, pitch * 4) != 0) return kGfxDeviceLost;
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(mRenderer, &ow, &oh);
-    PresentFit fit = FitBackBuffer(ow, oh, width, height);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(mWindow, &ww, &wh);
     {
@@ -90,12 +116,82 @@ HResult SdlPresenter::Present(const uint32_t* pixels, int width, int height, int
         mBackWidth = width;
         mBackHeight = height;
     }
+    if (mMode == Mode::Hidden) return kGfxOk;
+    if (mMode == Mode::Surface) return PresentToSurface(pixels, width, height, pitch, changed);
+
+    bool full = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (mVsync != int(full)) {
+        SDL_RenderSetVSync(mRenderer, full ? 1 : 0);
+        mVsync = int(full);
+    }
+    GfxRect upload = changed;
+    if (!mTexture || mTexWidth != width || mTexHeight != height) {
+        if (mTexture) SDL_DestroyTexture(mTexture);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!mTexture) return kGfxDeviceLost;
+        mTexWidth = width;
+        mTexHeight = height;
+        upload = GfxRect{0, 0, width, height};
+    }
+    if (upload.left < upload.right && upload.top < upload.bottom) {
+        SDL_Rect r{upload.left, upload.top, upload.right - upload.left, upload.bottom - upload.top};
+        const uint32_t* first = pixels + size_t(upload.top) * pitch + upload.left;
+        if (SDL_UpdateTexture(mTexture, &r, first, pitch * 4) != 0) return kGfxDeviceLost;
+    }
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(mRenderer, &ow, &oh);
+    PresentFit fit = FitBackBuffer(ow, oh, width, height);
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
     SDL_Rect dst{fit.x, fit.y, fit.width, fit.height};
     if (SDL_RenderCopy(mRenderer, mTexture, nullptr, &dst) != 0) return kGfxDeviceLost;
     SDL_RenderPresent(mRenderer);
     return kGfxOk;
+}
+
+HResult SdlPresenter::PresentToSurface(const uint32_t* pixels, int width, int height, int pitch,
+                                       const GfxRect& changed) {
+    SDL_Surface* ws = SDL_GetWindowSurface(mWindow);
+    if (!ws) return kGfxDeviceLost;
+    // Everything again when the window's pixels are new or changed size, and
+    // once a second (for a window uncovered without a compositor).
+    uint32_t now = SDL_GetTicks();
+    GfxRect r = changed;
+    bool all = ws != mSurface || ws->w != mSurfaceWidth || ws->h != mSurfaceHeight || now - mLastWholeTick >= 1000;
+    if (all) {
+        mSurface = ws;
+        mSurfaceWidth = ws->w;
+        mSurfaceHeight = ws->h;
+        mLastWholeTick = now;
+        r = GfxRect{0, 0, width, height};
+    }
+    bool same = ws->w == width && ws->h == height && ws->format->BytesPerPixel == 4 &&
+                (ws->format->format == SDL_PIXELFORMAT_RGB888 || ws->format->format == SDL_PIXELFORMAT_ARGB8888);
+    if (same) {
+        if (r.left >= r.right || r.top >= r.bottom) return kGfxOk;
+        if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
+        size_t bytes = size_t(r.right - r.left) * 4;
+        for (int y = r.top; y < r.bottom; ++y)
+            std::memcpy(static_cast<uint8_t*>(ws->pixels) + size_t(y) * ws->pitch + size_t(r.left) * 4,
+                        pixels + size_t(y) * pitch + r.left, bytes);
+        if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+        SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+        return SDL_UpdateWindowSurfaceRects(mWindow, &rect, 1) == 0 ? kGfxOk : kGfxDeviceLost;
+    }
+    // A window of another size: the whole frame scaled into it, aspect kept.
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32, pitch * 4,
+                                                          SDL_PIXELFORMAT_RGB888);
+    if (!src) return kGfxDeviceLost;
+    PresentFit fit = FitBackBuffer(ws->w, ws->h, width, height);
+    SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
+    SDL_Rect dst{fit.x, fit.y, fit.width, fit.height};
+    int rc = ws->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_SoftStretchLinear(src, nullptr, ws, &dst)
+                                                          : SDL_BlitScaled(src, nullptr, ws, &dst);
+    SDL_FreeSurface(src);
+    mLastWholeTick = now;
+    if (rc != 0) return kGfxDeviceLost;
+    return SDL_UpdateWindowSurface(mWindow) == 0 ? kGfxOk : kGfxDeviceLost;
 }
 
 void SdlPresenter::MapMouse(int wx, int wy, int* bx, int* by) const {

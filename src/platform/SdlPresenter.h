@@ -1,8 +1,11 @@
 #pragma once
-// Presents the back buffer into an SDL window: the frame is uploaded to a
-// streaming texture and scaled to the window with its aspect kept (black
-// bars where they differ). Vsync is requested while the window is full
-// screen. Present must run on the thread that owns the window.
+// Presents the back buffer into an SDL window: the changed part of the frame
+// is uploaded to a streaming texture and the texture scaled to the window
+// with its aspect kept (black bars where they differ); vsync is requested
+// while the window is full screen. Without a graphics card (OpenGL drawn by
+// the processor) the changed rows go straight into the window's own pixels
+// instead, and with SDL's dummy video driver nothing is copied at all.
+// Present must run on the thread that owns the window.
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -13,6 +16,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace plat {
 
@@ -39,6 +43,7 @@ public:
     bool Open(std::string* error = nullptr);
 
     HResult Present(const uint32_t* pixels, int width, int height, int pitch) override;
+    HResult PresentChanged(const uint32_t* pixels, int width, int height, int pitch, const GfxRect& changed) override;
     bool ShowsCursorImage() const override { return true; }
     void SetCursorImage(const void* key, const uint32_t* pixels, int width, int height) override;
 
@@ -47,7 +52,14 @@ public:
     void MapMouse(int wx, int wy, int* bx, int* by) const override;
 
 private:
+    enum class Mode { Renderer, Surface, Hidden };
+    HResult PresentToSurface(const uint32_t* pixels, int width, int height, int pitch, const GfxRect& changed);
+
     SDL_Window* mWindow;
+    Mode mMode = Mode::Renderer;
+    SDL_Surface* mSurface = nullptr;  // the window's pixels at the last present
+    int mSurfaceWidth = 0, mSurfaceHeight = 0;
+    uint32_t mLastWholeTick = 0;
     SDL_Renderer* mRenderer = nullptr;
     bool mOwnsRenderer = false;
     SDL_Texture* mTexture = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 namespace plat {
 namespace {
@@ -57,6 +59,7 @@ std::string FallbackFolder() {
 } // namespace
 
 SingleInstance::~SingleInstance() {
+    StopWatcher();
     for (Pending& p : mPending) close(p.fd);
     if (mListenFd >= 0) {
         close(mListenFd);
@@ -122,7 +125,51 @@ SingleInstance::Result SingleInstance::AcquireIn(const std::string& folder, std:
         return Result::First;
     }
     mListenFd = s;
+    StartWatcher();
     return Result::First;
+}
+
+void SingleInstance::StartWatcher() {
+    if (pipe2(mWakeFd, O_CLOEXEC | O_NONBLOCK) != 0) {
+        mWakeFd[0] = mWakeFd[1] = -1;
+        return;  // PollNotified then looks at the socket on every call
+    }
+    try {
+        mWatcher = std::thread([this] { Watch(); });
+    } catch (const std::system_error&) {
+        close(mWakeFd[0]);
+        close(mWakeFd[1]);
+        mWakeFd[0] = mWakeFd[1] = -1;
+    }
+}
+
+void SingleInstance::StopWatcher() {
+    if (!mWatcher.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mWatchMutex);
+        mStopWatching = true;
+    }
+    mWatchDone.notify_all();
+    char c = 0;
+    (void)!write(mWakeFd[1], &c, 1);
+    mWatcher.join();
+    close(mWakeFd[0]);
+    close(mWakeFd[1]);
+    mWakeFd[0] = mWakeFd[1] = -1;
+}
+
+void SingleInstance::Watch() {
+    for (;;) {
+        pollfd fds[2] = {{mListenFd, POLLIN, 0}, {mWakeFd[0], POLLIN, 0}};
+        int n = poll(fds, 2, -1);
+        if (n < 0 && errno != EINTR) return;
+        if (fds[1].revents) return;
+        if (n <= 0 || !(fds[0].revents & POLLIN)) continue;
+        std::unique_lock<std::mutex> lock(mWatchMutex);
+        mReadable = true;
+        mWatchDone.wait(lock, [this] { return mStopWatching || !mReadable; });
+        if (mStopWatching) return;
+    }
 }
 
 bool SingleInstance::NotifyFirst(int waitMs) {
@@ -148,6 +195,8 @@ bool SingleInstance::NotifyFirst(int waitMs) {
 
 bool SingleInstance::PollNotified() {
     if (mListenFd < 0) return false;
+    bool watched = mWatcher.joinable();
+    if (watched && !mReadable.load(std::memory_order_acquire) && mPending.empty()) return false;
     uint32_t now = CurrentClock().Ticks();
     for (;;) {
         int c = accept4(mListenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -163,6 +212,14 @@ bool SingleInstance::PollNotified() {
             mPending.erase(mPending.begin());
         }
         mPending.push_back({c, std::string(), now});
+    }
+    if (watched) {
+        // Whatever knocks from here on wakes the watcher again.
+        {
+            std::lock_guard<std::mutex> lock(mWatchMutex);
+            mReadable = false;
+        }
+        mWatchDone.notify_all();
     }
 
     const std::string notice = "Notify" + mName + "\n";

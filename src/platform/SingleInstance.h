@@ -4,14 +4,20 @@
 // "<name>.socket" beside it; a later copy finds the lock taken, sends the
 // notice "Notify" + name through the socket and should then exit. The first
 // copy accepts notices only from peers of its own uid (SO_PEERCRED) and only
-// with exactly that text; nothing else from a peer is used.
+// with exactly that text; nothing else from a peer is used. A thread waits
+// for the socket to become readable, so the main loop's PollNotified makes no
+// system call while no copy is knocking.
 //
 // When the default folder (RuntimeFolder()) is missing, refused or cannot
 // hold the lock, the lock goes to the program's data folder (GetDataFolder,
 // else DataHomeFolder), which only the user can write; the fall-back and a
 // guard that cannot be set up at all are reported on stderr.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 namespace plat {
@@ -51,6 +57,11 @@ private:
 
     // Acquire in one folder; Failed (with the reason) when it cannot be used.
     Result AcquireIn(const std::string& folder, std::string& reason);
+    // The watcher: waits until the listening socket is readable, raises
+    // mReadable and waits until PollNotified has taken what was there.
+    void StartWatcher();
+    void StopWatcher();
+    void Watch();
 
     std::string mName;
     bool mDefaultFolder = false;
@@ -59,6 +70,12 @@ private:
     int mLockFd = -1;
     int mListenFd = -1;
     std::vector<Pending> mPending;
+    std::thread mWatcher;
+    int mWakeFd[2] = {-1, -1};
+    std::atomic<bool> mReadable{false};
+    std::mutex mWatchMutex;
+    std::condition_variable mWatchDone;
+    bool mStopWatching = false;
 };
 
 } // namespace plat

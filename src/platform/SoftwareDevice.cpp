@@ -1,6 +1,7 @@
 #include "platform/SoftwareDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/GfxRasterizer.h"
@@ -45,6 +46,33 @@ void FillRect(GfxSurface* s, const GfxRect& r, uint32_t color) {
 
 bool IsTextureLevel(const GfxSurface* s) { return s->GetKind() == GfxSurface::Kind::TextureLevel; }
 
+bool Empty(const GfxRect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+void Unite(GfxRect& into, const GfxRect& r) {
+    if (Empty(r)) return;
+    if (Empty(into)) {
+        into = r;
+        return;
+    }
+    into.left = std::min(into.left, r.left);
+    into.top = std::min(into.top, r.top);
+    into.right = std::max(into.right, r.right);
+    into.bottom = std::max(into.bottom, r.bottom);
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t VertexCount(uint32_t type, uint32_t count) {
+    switch (type) {
+    case kPrimTriangleStrip:
+    case kPrimTriangleFan: return count + 2;
+    case kPrimTriangleList: return count * 3;
+    case kPrimLineStrip: return count + 1;
+    default: return 0;
+    }
+}
 }  // namespace
 
 struct RasterSetup {
@@ -58,6 +86,7 @@ SoftwareDevice::SoftwareDevice(const GfxPresentParams& params, std::unique_ptr<G
                                  int(params.backBufferHeight), kFormatX8R8G8B8, kPoolDefault);
     mRenderTarget = mBackBuffer;
     mRenderTarget->AddRef();
+    mBackChanged = Whole(mBackBuffer);
     std::fill(std::begin(mRenderStates), std::end(mRenderStates), 0u);
     mRenderStates[kRsSrcBlend] = kBlendOne;
     mRenderStates[kRsDestBlend] = kBlendZero;
@@ -182,6 +211,7 @@ HResult SoftwareDevice::StretchRect(GfxSurface* src, const GfxRect* srcRect, Gfx
         std::memmove(dst->Data() + size_t(dr.top + y) * dst->Pitch() + size_t(dr.left) * bpp,
                      src->Data() + size_t(sr.top + y) * src->Pitch() + size_t(sr.left) * bpp, rowBytes);
     dst->Touch();
+    NoteWrite(dst, dr);
     if (IsTextureLevel(dst)) ++mStats.textureWrites;
     return kGfxOk;
 }
@@ -208,6 +238,7 @@ HResult SoftwareDevice::UpdateSurface(GfxSurface* sys, const GfxRect* srcRect, G
         std::memcpy(dst->Data() + size_t(y) * dst->Pitch(), sys->Data() + size_t(y) * sys->Pitch(),
                     size_t(sys->Width()) * sys->BytesPerPixel());
     dst->Touch();
+    NoteWrite(dst, Whole(dst));
     if (IsTextureLevel(dst)) ++mStats.textureWrites;
     return kGfxOk;
 }
@@ -218,6 +249,7 @@ HResult SoftwareDevice::ColorFill(GfxSurface* surface, const GfxRect* rect, uint
     GfxRect r = rect ? *rect : Whole(surface);
     if (!RectInside(r, surface)) return kGfxInvalidCall;
     FillRect(surface, r, color);
+    NoteWrite(surface, r);
     return kGfxOk;
 }
 
@@ -259,7 +291,10 @@ HResult SoftwareDevice::Clear(uint32_t count, const GfxRect* rects, uint32_t fla
         r.top = std::max(r.top, whole.top);
         r.right = std::min(r.right, whole.right);
         r.bottom = std::min(r.bottom, whole.bottom);
-        if (r.left < r.right && r.top < r.bottom) FillRect(mRenderTarget, r, color);
+        if (r.left < r.right && r.top < r.bottom) {
+            FillRect(mRenderTarget, r, color);
+            NoteWrite(mRenderTarget, r);
+        }
     };
     if (count == 0)
         clip(whole);
@@ -274,8 +309,10 @@ HResult SoftwareDevice::Present(const void*, const void*, const void*, const voi
     HResult hr;
     if (TakeFailure(GfxCall::Present, &hr)) return hr;
     if (!mPresenter) return kGfxOk;
-    return mPresenter->Present(mBackBuffer->Row32(0), mBackBuffer->Width(), mBackBuffer->Height(),
-                               mBackBuffer->Pitch() / 4);
+    GfxRect changed = mBackChanged;
+    mBackChanged = GfxRect{};
+    return mPresenter->PresentChanged(mBackBuffer->Row32(0), mBackBuffer->Width(), mBackBuffer->Height(),
+                                      mBackBuffer->Pitch() / 4, changed);
 }
 
 HResult SoftwareDevice::SetViewport(const GfxViewport& viewport) {
@@ -382,10 +419,43 @@ void SoftwareDevice::Record(uint32_t type, const GfxVertex* v, size_t n) {
     mLastVertices.assign(v, v + n);
 }
 
+void SoftwareDevice::NoteWrite(const GfxSurface* surface, const GfxRect& r) {
+    if (surface != mBackBuffer) return;
+    Unite(mBackChanged, r);
+    ++mBackWrites;
+}
+
+uint64_t SoftwareDevice::BackBufferWrites() const {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mBackWrites;
+}
+
+void SoftwareDevice::NoteDraw(const raster::State& st, const GfxVertex* v, size_t n) {
+    if (mRenderTarget != mBackBuffer || n == 0) return;
+    GfxRect r{st.clipLeft, st.clipTop, st.clipRight, st.clipBottom};
+    float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+    for (size_t k = 1; k < n; ++k) {
+        x0 = std::min(x0, v[k].x);
+        x1 = std::max(x1, v[k].x);
+        y0 = std::min(y0, v[k].y);
+        y1 = std::max(y1, v[k].y);
+    }
+    // Non-finite corners leave the whole clip area marked.
+    if (std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)) {
+        r.left = std::max(r.left, int(std::max(std::floor(x0) - 1.0f, -1e6f)));
+        r.top = std::max(r.top, int(std::max(std::floor(y0) - 1.0f, -1e6f)));
+        r.right = std::min(r.right, int(std::min(std::ceil(x1) + 2.0f, 1e6f)));
+        r.bottom = std::min(r.bottom, int(std::min(std::ceil(y1) + 2.0f, 1e6f)));
+    }
+    Unite(mBackChanged, r);
+    ++mBackWrites;
+}
+
 void SoftwareDevice::DrawVertices(uint32_t type, uint32_t count, const GfxVertex* v) {
     RasterSetup setup;
     if (!PrepareState(setup)) return;
     const raster::State& st = setup.st;
+    NoteDraw(st, v, VertexCount(type, count));
     switch (type) {
     case kPrimTriangleStrip:
         if (count == 2 && st.fastPaths && raster::DrawAxisQuad(st, v)) break;
@@ -403,17 +473,6 @@ void SoftwareDevice::DrawVertices(uint32_t type, uint32_t count, const GfxVertex
     }
 }
 
-namespace {
-uint32_t VertexCount(uint32_t type, uint32_t count) {
-    switch (type) {
-    case kPrimTriangleStrip:
-    case kPrimTriangleFan: return count + 2;
-    case kPrimTriangleList: return count * 3;
-    case kPrimLineStrip: return count + 1;
-    default: return 0;
-    }
-}
-}  // namespace
 
 HResult SoftwareDevice::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* vertices, uint32_t stride) {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
@@ -457,6 +516,7 @@ HResult SoftwareDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex,
     RasterSetup setup;
     if (!PrepareState(setup)) return kGfxOk;
     const raster::State& st = setup.st;
+    NoteDraw(st, v + minIndex, numVertices);
     uint32_t t = 0;
     while (t < count) {
         // A sextet (a, a+1, a+2, a+1, a+2, a+3) is one quad of four vertices.

@@ -18,6 +18,10 @@
 
 namespace plat {
 
+namespace raster {
+struct State;
+}
+
 // Calls whose next use a test can make fail.
 enum class GfxCall { Present, CreateTexture, CreateRenderTarget, CreateOffscreenPlainSurface, GetBackBuffer, SetRenderTarget };
 
@@ -90,6 +94,8 @@ public:
     GfxRect GetScissorRect() const;
     bool InScene() const;
     GfxPresenter* Presenter() const { return mPresenter.get(); }
+    // Counts the device's writes into the back buffer (draws, clears, copies).
+    uint64_t BackBufferWrites() const;
     GfxStats Stats() const;
     void ResetStats();
     // Vertices of the last draw call, as sent.
@@ -110,6 +116,9 @@ private:
     bool PrepareState(struct RasterSetup& setup);
     void DrawVertices(uint32_t type, uint32_t count, const GfxVertex* v);
     void Record(uint32_t type, const GfxVertex* v, size_t n);
+    // The back buffer's area written since the last Present.
+    void NoteWrite(const GfxSurface* surface, const GfxRect& r);
+    void NoteDraw(const raster::State& st, const GfxVertex* v, size_t n);
 
     mutable std::recursive_mutex mMutex;
     GfxPresentParams mParams;
@@ -131,6 +140,8 @@ private:
     GfxStats mStats;
     std::vector<GfxVertex> mLastVertices;
     uint32_t mLastPrimitive = 0;
+    GfxRect mBackChanged;
+    uint64_t mBackWrites = 0;
 };
 
 }  // namespace plat

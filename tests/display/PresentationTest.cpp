@@ -173,3 +173,48 @@ TEST_F(PresentTest, StretchedPresentationScalesTheDrawBuffer) {
     EXPECT_EQ(FramePx(810, 450), 0xFF0000FFu);
     EXPECT_EQ(FramePx(1399, 899), 0xFF0000FFu);
 }
+
+// A frame presented after a small change, with the cursor overlay on, holds
+// the same pixels as the same frame drawn from scratch.
+TEST_F(PresentTest, OnlyTheChangeIsDrawnAgainWithTheSamePixels) {
+    struct Case {
+        const char* what;
+        bool windowed;
+        int desktopW, desktopH;
+    };
+    const Case cases[] = {{"windowed", true, 0, 0}, {"letterboxed", false, 1920, 1080}, {"stretched 8:5", false, 1680, 1050}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(Init(c.windowed, [&](FakeSystem& f) {
+            f.desktopW = c.desktopW;
+            f.desktopH = c.desktopH;
+        }),
+                  RESULT_OK);
+        auto bg = Pattern(800, 600, 7, true);
+        Image picture;
+        picture.SetBits(bg.data(), 800, 600, true, false);
+        D()->GetDrawBuffer()->Blit(&picture, 0, 0, FRect(0, 0, 800, 600), gColorWhite, State(DRAWMODE_COPY));
+        auto cursor = MakeImage(12, 12, Solid(12, 12, 0xFF00FF00u));
+        D()->SetCursorImage(cursor.get());
+        D()->SetCursorPos(300, 200);
+        ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
+        // The cursor moves over the kept frame, then a corner and a spot change.
+        D()->SetCursorPos(310, 220);
+        D()->GetDrawBuffer()->FillRect(Rect(0, 0, 9, 5), Color(0xFF102030u), State(DRAWMODE_COPY));
+        D()->GetDrawBuffer()->FillRect(Rect(405, 333, 37, 23), Color(0x80FF0000u), State(DRAWMODE_NORMAL));
+        D()->GetDrawBuffer()->FillRect(Rect(795, 597, 5, 3), Color(0xFFFFFFFFu), State(DRAWMODE_COPY));
+        ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
+        std::vector<uint32_t> kept = Presenter()->LastFrame();
+        // A write into the back buffer from elsewhere: everything is drawn again.
+        D()->mDevice->ColorFill(D()->mBackBuffer, nullptr, 0xFFFFFFFFu);
+        ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
+        std::vector<uint32_t> whole = Presenter()->LastFrame();
+        ASSERT_EQ(kept.size(), whole.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < kept.size(); ++i) differ += kept[i] != whole[i];
+        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(FramePx(0, 0), c.windowed ? 0xFF102030u : 0xFF000000u);
+    }
+}

@@ -98,12 +98,18 @@ TEST(Rasterizer, RoundingRule) {
     EXPECT_EQ(Lerp(0x00000000u, 0xFFFFFFFFu, 128), 0x80808080u);
 }
 
-// The four-pixel loops give exactly what one pixel at a time gives.
+// The four- and eight-pixel loops (SSE2, and AVX2 where the processor has
+// it) give exactly what one pixel at a time gives, runs of opaque and clear
+// source pixels included.
 TEST(Rasterizer, RowLoopsMatchSinglePixels) {
     using namespace raster;
-    auto src = Pattern(37, 1, 11), dst = Pattern(37, 1, 12);
+    const int n = 83;
+    auto src = Pattern(n, 1, 11), dst = Pattern(n, 1, 12);
     src[3] = 0;
     src[4] |= 0xFF000000u;
+    for (int k = 16; k < 32; ++k) src[k] |= 0xFF000000u;
+    for (int k = 40; k < 56; ++k) src[k] = 0;
+    for (int k = 56; k < 64; ++k) src[k] &= 0x00FFFFFFu;
     uint32_t rs[kRsCount] = {};
     rs[kRsAlphaBlendEnable] = 1;
     const uint32_t setups[][7] = {
@@ -113,26 +119,31 @@ TEST(Rasterizer, RowLoopsMatchSinglePixels) {
         {kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, 1, kBlendOne, kBlendInvSrcAlpha, kBlendOpAdd},
         {kBlendDestAlpha, kBlendZero, kBlendOpAdd, 0, 0, 0, 0},
     };
-    for (const auto& u : setups) {
-        rs[kRsSrcBlend] = u[0];
-        rs[kRsDestBlend] = u[1];
-        rs[kRsBlendOp] = u[2];
-        rs[kRsSeparateAlphaBlendEnable] = u[3];
-        rs[kRsSrcBlendAlpha] = u[4];
-        rs[kRsDestBlendAlpha] = u[5];
-        rs[kRsBlendOpAlpha] = u[6];
-        Blend b = MakeBlend(rs);
-        auto rowWise = dst, single = dst;
-        BlendRow(b, rowWise.data(), src.data(), 37);
-        for (int k = 0; k < 37; ++k) BlendRow(b, &single[k], &src[k], 1);
-        EXPECT_EQ(rowWise, single) << int(b.kind);
-        for (uint32_t c : {0x80402010u, 0xFF102030u, 0u}) {
-            auto constRow = dst, constSingle = dst;
-            BlendRowConst(b, constRow.data(), c, 37);
-            for (int k = 0; k < 37; ++k) BlendRowConst(b, &constSingle[k], c, 1);
-            EXPECT_EQ(constRow, constSingle) << int(b.kind) << " " << c;
+    for (bool wide : {false, true}) {
+        if (wide && !WideSimdAvailable()) continue;
+        SetWideSimd(wide);
+        for (const auto& u : setups) {
+            rs[kRsSrcBlend] = u[0];
+            rs[kRsDestBlend] = u[1];
+            rs[kRsBlendOp] = u[2];
+            rs[kRsSeparateAlphaBlendEnable] = u[3];
+            rs[kRsSrcBlendAlpha] = u[4];
+            rs[kRsDestBlendAlpha] = u[5];
+            rs[kRsBlendOpAlpha] = u[6];
+            Blend b = MakeBlend(rs);
+            auto rowWise = dst, single = dst;
+            BlendRow(b, rowWise.data(), src.data(), n);
+            for (int k = 0; k < n; ++k) BlendRow(b, &single[k], &src[k], 1);
+            EXPECT_EQ(rowWise, single) << int(b.kind) << " wide " << wide;
+            for (uint32_t c : {0x80402010u, 0xFF102030u, 0u}) {
+                auto constRow = dst, constSingle = dst;
+                BlendRowConst(b, constRow.data(), c, n);
+                for (int k = 0; k < n; ++k) BlendRowConst(b, &constSingle[k], c, 1);
+                EXPECT_EQ(constRow, constSingle) << int(b.kind) << " " << c << " wide " << wide;
+            }
         }
     }
+    SetWideSimd(true);
 }
 
 // A 1:1 quad at the half-pixel shift reproduces every texel, with both

@@ -222,6 +222,25 @@ public:
         mApp->mMessageQueue.Post(m);
         RunFor(2);
     }
+    // The shop tutorial on a new player's garden screen: its three texts
+    // clicked on, the first plant of the shop bought and planted, the texts after.
+    void PlayShopTutorial(const std::function<void()>& afterPlanting = nullptr) {
+        for (int i = 0; i < 3; ++i) {
+            Click(400, 220);
+            RunFor(100);
+        }
+        Click(226, 540);
+        RunFor(60);
+        MoveTo(460, 470);
+        MoveTo(470, 480);
+        Click(470, 480);
+        RunFor(100);
+        if (afterPlanting) afterPlanting();
+        for (int i = 0; i < 4; ++i) {
+            Click(400, 200);
+            RunFor(100);
+        }
+    }
     void Quit() {
         plat::Message m;
         m.kind = plat::MessageKind::Close;

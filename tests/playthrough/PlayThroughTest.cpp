@@ -294,22 +294,13 @@ TEST(PlayThrough, ANewPlayerPlaysPuzzlesShopsQuitsAndComesBackToBoxMode) {
     game.Click(396, 372);
     game.RunFor(100);
     ASSERT_NE(game.Showing<MainMenu>()->mTutorial, nullptr);
-    for (int i = 0; i < 3; ++i) {
-        game.Click(400, 220);
-        game.RunFor(100);
-    }
-    game.Click(226, 540);
-    game.RunFor(60);
-    game.MoveTo(460, 470);
-    game.MoveTo(470, 480);
-    game.Click(470, 480);
-    game.RunFor(100);
-    EXPECT_LT(GetCurrentProfile()->money, start);
-    ASSERT_FALSE(GetCurrentProfile()->gardens.empty());
-    for (int i = 0; i < 4; ++i) {
-        game.Click(400, 200);
-        game.RunFor(100);
-    }
+    bool bought = false, planted = false;
+    game.PlayShopTutorial([&] {
+        bought = GetCurrentProfile()->money < start;
+        planted = !GetCurrentProfile()->gardens.empty();
+    });
+    EXPECT_TRUE(bought);
+    ASSERT_TRUE(planted);
     // Play: the timer question once, then the first 3-Match puzzle.
     game.Click(78, 88);
     ASSERT_TRUE(game.RunUntil([&] { return game.Showing<TimerMenu>() != nullptr; }, 300)) << game.MenuNames();

@@ -1,0 +1,116 @@
+// Whole frames of the game's busiest screens, run in this process as the
+// play-through test runs it (baked game folder, fake clock, headless): one
+// iteration is one 10 ms update with its drawing and presentation. "Played"
+// steps the screen as it runs; "Redrawn" marks every widget dirty first, so
+// the whole screen is drawn each frame. Times are the main thread's.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "GameDriver.h"
+
+#include "app/AppWidgetManager.h"
+#include "data/ProfileManager.h"
+#include "garden/MainMenu.h"
+#include "puzzle/PlayPuzzleMenu.h"
+#include "screens/DistributorScreen.h"
+#include "screens/EnterNameMenu.h"
+#include "screens/MyTitleScreen.h"
+#include "screens/TimerMenu.h"
+#include "widgets/ButtonWidget.h"
+
+namespace {
+
+enum class Stage { None, Title, Garden, Puzzle, Failed };
+
+struct Game {
+    GameHome home;
+    std::unique_ptr<GameDriver> driver;
+    Stage stage = Stage::None;
+
+    // Moves the game on to `want` the way a new player gets there.
+    bool Reach(Stage want) {
+        if (stage == Stage::Failed) return false;
+        if (!driver) driver = std::make_unique<GameDriver>(home);
+        GameDriver& g = *driver;
+        bool ok = true;
+        if (stage == Stage::None && want >= Stage::Title) {
+            ok = g.RunUntil([&] { return g.Showing<DistributorScreen>() != nullptr; }, 800);
+            g.Click(400, 300);
+            ok = ok && g.RunUntil([&] { return g.Showing<DistributorScreen>() != nullptr; }, 200);
+            g.Click(400, 300);
+            ok = ok && g.RunUntil([&] { return g.Showing<MyTitleScreen>() != nullptr; }, 3000);
+            ok = ok && g.RunUntil([&] { return g.App().mLoadingComplete; }, 2000000);
+            g.RunFor(50);
+            stage = Stage::Title;
+        }
+        if (ok && stage == Stage::Title && want >= Stage::Garden) {
+            g.ClickWidget(g.Showing<MyTitleScreen>()->mPlayButton);
+            ok = g.RunUntil([&] { return g.Showing<EnterNameMenu>() != nullptr; }, 300);
+            g.Type("Bench");
+            if (ok) g.ClickWidget(g.Showing<EnterNameMenu>()->mOkButton);
+            ok = ok && g.RunUntil([&] { return g.Showing<MainMenu>() != nullptr; }, 600);
+            g.RunFor(100);
+            g.Click(396, 372);  // the cursor notice
+            g.RunFor(100);
+            g.PlayShopTutorial();
+            stage = Stage::Garden;
+        }
+        if (ok && stage == Stage::Garden && want >= Stage::Puzzle) {
+            g.Click(78, 88);
+            ok = g.RunUntil([&] { return g.Showing<TimerMenu>() != nullptr; }, 300);
+            g.RunFor(150);
+            g.Click(495, 415);
+            ok = ok && g.RunUntil([&] { return g.Showing<PlayPuzzleMenu>() != nullptr; }, 600);
+            g.RunFor(200);
+            stage = Stage::Puzzle;
+        }
+        if (!ok) stage = Stage::Failed;
+        return ok && stage == want;
+    }
+};
+
+Game& TheGame() {
+    static Game game;
+    return game;
+}
+
+void Frames(benchmark::State& st, Stage stage, bool redrawn) {
+    if (!TheGame().Reach(stage)) {
+        st.SkipWithError("the screen was not reached");
+        return;
+    }
+    GameDriver& g = *TheGame().driver;
+    // The pointer rests on the board or garden, away from the buttons.
+    g.MoveTo(560, 330);
+    for (auto _ : st) {
+        if (redrawn) g.App().mWidgetPort->MarkAllDirty();
+        g.RunFor(1);
+    }
+}
+
+void Title_Played(benchmark::State& st) { Frames(st, Stage::Title, false); }
+void Title_Redrawn(benchmark::State& st) { Frames(st, Stage::Title, true); }
+void Garden_Played(benchmark::State& st) { Frames(st, Stage::Garden, false); }
+void Garden_Redrawn(benchmark::State& st) { Frames(st, Stage::Garden, true); }
+void Puzzle_Played(benchmark::State& st) { Frames(st, Stage::Puzzle, false); }
+void Puzzle_Redrawn(benchmark::State& st) { Frames(st, Stage::Puzzle, true); }
+
+}  // namespace
+
+// In this order: the game moves from one screen to the next.
+BENCHMARK(Title_Played)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(Title_Redrawn)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(Garden_Played)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(Garden_Redrawn)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(Puzzle_Played)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(Puzzle_Redrawn)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (TheGame().driver) TheGame().driver->Quit();
+    benchmark::Shutdown();
+    return 0;
+}
