@@ -362,6 +362,9 @@ TEST(PlayThrough, ANewPlayerPlaysPuzzlesShopsQuitsAndComesBackToBoxMode) {
     // Two more 3-Match puzzles unlock Box Mode, which is then played.
     again.RunFor(200);
     again.Shot("second-run");
+    // The tutorials still to come are marked seen with the game's own code,
+    // so the later shop lesson does not hold the garden's buttons.
+    again.Type("wextanor");
     for (int level = 1; level < 3; ++level) {
         ClickButton(again, "play-3match");
         ASSERT_TRUE(again.RunUntil([&] { return again.Showing<PlayPuzzleMenu>() != nullptr; }, 600)) << again.MenuNames();
