@@ -128,7 +128,16 @@ bool AimMove(PlayPuzzleMenu* puzzle) {
                        colour(c.mX + (hi + 1) * dx, c.mY + (hi + 1) * dy) == want)
                     ++hi;
                 if (lo + hi + 1 < 3) continue;
-                for (int i = -lo; i <= hi; ++i) score += 1 + 4 * Unfinished(grid, c.mX + i * dx, c.mY + i * dy);
+                for (int i = -lo; i <= hi; ++i) {
+                    const int x = c.mX + i * dx, y = c.mY + i * dy;
+                    score += 1 + 4 * Unfinished(grid, x, y);
+                    // A run beside unfinished ground (a rock on it) works on it too.
+                    for (const Point& n : {Point(x - dy, y - dx), Point(x + dy, y + dx)})
+                        if (facts.OnBoard(n.mX, n.mY)) score += 2 * Unfinished(grid, n.mX, n.mY);
+                }
+                for (const Point& end : {Point(c.mX - (lo + 1) * dx, c.mY - (lo + 1) * dy),
+                                         Point(c.mX + (hi + 1) * dx, c.mY + (hi + 1) * dy)})
+                    if (facts.OnBoard(end.mX, end.mY)) score += 2 * Unfinished(grid, end.mX, end.mY);
             }
         }
         if (score > best) {
