@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 TEST(PlayThrough, TheIntroLeadsToTheTitleScreenWithItsContentLoaded) {
@@ -265,6 +267,37 @@ int ClosePopups(GameDriver& game) {
     return closed;
 }
 
+// An item of the shop bought as a player buys it: the tab's page opened
+// (until its slot sells that kind), the slot's item taken and put down on
+// a spot of the garden's front, the next spot tried (the item taken again)
+// where the garden refuses it. Animals walk in by themselves. True once
+// the garden holds one more.
+bool BuyItem(GameDriver& game, const std::string& kind, const std::string& slot) {
+    const std::string garden = GetCurrentProfile()->garden;
+    auto count = [&] { return GetCurrentProfile()->gardens[garden].items.size(); };
+    const size_t before = count();
+    for (int y : {480, 510, 450, 540})
+        for (int x = 175; x <= 700; x += 44) {
+            if (game.Active() != game.Showing<MainMenu>()) return false;
+            for (int tries = 0; tries < 3; ++tries) {
+                ScriptButton* button = ToolbarOf(game)->FindButton(slot);
+                if (button && button->action == "buy-" + kind) break;
+                ClickButton(game, "tab-" + std::string(kind == "plant" ? "plants" : kind == "animal" ? "animals" : "decor"));
+            }
+            ClickButton(game, slot);
+            game.RunFor(40);
+            if (count() > before) return true;
+            // The carried item follows the pointer over a few updates.
+            game.MoveTo(x, y);
+            game.RunFor(12);
+            game.Click(x, y);
+            game.RunFor(30);
+            if (count() > before) return true;
+            game.RunFor(120); // the refusal's notice goes
+        }
+    return false;
+}
+
 // Up to the title screen with its content loaded.
 void ReachTitle(GameDriver& game) {
     ASSERT_TRUE(game.RunUntil([&] { return game.Showing<DistributorScreen>() != nullptr; }, 800));
@@ -397,6 +430,22 @@ TEST(PlayThrough, ANewPlayerPlaysPuzzlesShopsQuitsAndComesBackToBoxMode) {
     EXPECT_EQ(GetCurrentProfile()->level[0], 1);
     ClosePopups(again);
 
+    // The shop's wares bought to the first trophy, which unlocks the next garden.
+    again.Type("drisvalo");
+    EXPECT_GE(GetCurrentProfile()->money, 10000);
+    const std::string second = gPlayableGardens.at(1);
+    EXPECT_FALSE(GetCurrentProfile()->gardens[second].unlocked);
+    int wares = 0;
+    for (const char* kind : {"plant", "animal", "decor"})
+        for (int i = 0; i < 12 && GetCurrentProfile()->gardens[name].trophy == 0; ++i)
+            if (BuyItem(again, kind, "slot" + std::to_string(1 + i % 4))) ++wares;
+    again.Shot("trophy");
+    std::map<std::string, int> kinds;
+    for (const ProfileGardenItem& item : GetCurrentProfile()->gardens[name].items) ++kinds[item.type];
+    EXPECT_GE(GetCurrentProfile()->gardens[name].trophy, 1)
+        << wares << " bought: " << kinds["plant"] << " plants, " << kinds["animal"] << " animals, " << kinds["decor"]
+        << " decor";
+    EXPECT_TRUE(GetCurrentProfile()->gardens[second].unlocked);
 }
 
 } // namespace
