@@ -2,11 +2,16 @@
 // play-through test runs it (baked game folder, fake clock, headless): one
 // iteration is one 10 ms update with its drawing and presentation. "Played"
 // steps the screen as it runs; "Redrawn" marks every widget dirty first, so
-// the whole screen is drawn each frame. Times are the main thread's.
+// the whole screen is drawn each frame. Times are the main thread's. The
+// game runs in an 800 x 600 window; with --full, full screen on SDL's dummy
+// desktop of 1024 x 768 (letterboxed and stretched).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "GameDriver.h"
 
@@ -24,6 +29,8 @@ namespace {
 
 enum class Stage { None, Title, Garden, Puzzle, Failed };
 
+bool gFullScreen = false;
+
 struct Game {
     GameHome home;
     std::unique_ptr<GameDriver> driver;
@@ -32,7 +39,15 @@ struct Game {
     // Moves the game on to `want` the way a new player gets there.
     bool Reach(Stage want) {
         if (stage == Stage::Failed) return false;
-        if (!driver) driver = std::make_unique<GameDriver>(home);
+        if (!driver) {
+            // Windowed or full screen is the stored choice the game reads at start.
+            std::filesystem::path folder = std::filesystem::path(home.mFolder.Path()) / "config" / "Tevrin" / "Tessaline";
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder / "settings")
+                << "SettingsStore 1\n[SOFTWARE\\Tevrin\\Tessaline]\nScreenMode=int:" << (gFullScreen ? 1 : 0)
+                << "\nEnd\n";
+            driver = std::make_unique<GameDriver>(home);
+        }
         GameDriver& g = *driver;
         bool ok = true;
         if (stage == Stage::None && want >= Stage::Title) {
@@ -100,14 +115,16 @@ void Puzzle_Redrawn(benchmark::State& st) { Frames(st, Stage::Puzzle, true); }
 }  // namespace
 
 // In this order: the game moves from one screen to the next.
-BENCHMARK(Title_Played)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(Title_Redrawn)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(Garden_Played)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(Garden_Redrawn)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(Puzzle_Played)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(Puzzle_Redrawn)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(Title_Played)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Title_Redrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Garden_Played)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Garden_Redrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Puzzle_Played)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Puzzle_Redrawn)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    for (int k = 1; k < argc; ++k)
+        if (std::string(argv[k]) == "--full") gFullScreen = true;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (TheGame().driver) TheGame().driver->Quit();

@@ -549,13 +549,18 @@ void BlendRowConst(const Blend& blend, uint32_t* d, uint32_t s, int n) {
     }
 }
 
-bool DrawAxisQuad(const State& st, const GfxVertex* v) {
+bool IsAxisQuad(const State& st, const GfxVertex* v) {
     const GfxVertex &tl = v[0], &bl = v[1], &tr = v[2], &br = v[3];
     if (!(tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y)) return false;
     if (!(tl.u == bl.u && tr.u == br.u && tl.v == tr.v && bl.v == br.v)) return false;
     if (st.tex[1].pixels && !(tl.u2 == bl.u2 && tr.u2 == br.u2 && tl.v2 == tr.v2 && bl.v2 == br.v2)) return false;
     if (!(tl.rhw == bl.rhw && tl.rhw == tr.rhw && tl.rhw == br.rhw)) return false;
-    if (!(tl.color == bl.color && tl.color == tr.color && tl.color == br.color)) return false;
+    return tl.color == bl.color && tl.color == tr.color && tl.color == br.color;
+}
+
+bool DrawAxisQuad(const State& st, const GfxVertex* v) {
+    if (!IsAxisQuad(st, v)) return false;
+    const GfxVertex &tl = v[0], &bl = v[1], &tr = v[2];
     for (int k = 0; k < 4; ++k)
         if (!Finite(v[k])) return true;  // dropped, as the triangle path would
 
