@@ -311,6 +311,24 @@ int BlendRuns(uint32_t* d, const uint32_t* s, int n, int k, Keeps keeps, Mix mix
 }
 #endif
 
+// Texels times one colour, blended over the destination, in one pass.
+void ModulateOverRow(uint32_t* d, const uint32_t* s, uint32_t color, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i m = Unpack(_mm_set1_epi32(int(color)), 0);
+    for (; k + 4 <= n; k += 4) {
+        __m128i v = Load(s + k);
+        if (IsClear(v)) continue;
+        __m128i c = _mm_packus_epi16(Mul8v(Unpack(v, 0), m), Mul8v(Unpack(v, 1), m));
+        Store(d + k, OverV(c, Load(d + k)));
+    }
+#endif
+    for (; k < n; ++k) {
+        uint32_t c = Modulate(s[k], color);
+        if (c != 0) d[k] = Over(c, d[k]);
+    }
+}
+
 // In-place channel-wise product of a row with one colour.
 void ModulateRowConst(uint32_t* row, int n, uint32_t color) {
     if (color == 0xFFFFFFFFu) return;
@@ -603,6 +621,14 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
         for (int j = j0; j < j1; ++j)
             BlendRow(st.blend, tg.pixels + size_t(j) * tg.pitch + i0,
                      t0.pixels + size_t(fy + (j - j0)) * t0.pitch + fx, n);
+        return true;
+    }
+
+    // A coloured 1:1 copy over the destination (text, tinted sprites): one pass.
+    if (exact && !t1.pixels && st.blend.kind == BlendKind::Over) {
+        for (int j = j0; j < j1; ++j)
+            ModulateOverRow(tg.pixels + size_t(j) * tg.pitch + i0, t0.pixels + size_t(fy + (j - j0)) * t0.pitch + fx,
+                            color, n);
         return true;
     }
 
