@@ -600,6 +600,13 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
     Target tg = st.target;
 
     if (!t0.pixels && !t1.pixels) {  // solid fill
+        if (st.blend.kind == BlendKind::Copy) {
+            // One row filled, the others copied from it.
+            uint32_t* first = tg.pixels + size_t(j0) * tg.pitch + i0;
+            Fill(first, color, n);
+            for (int j = j0 + 1; j < j1; ++j) std::memcpy(tg.pixels + size_t(j) * tg.pitch + i0, first, size_t(n) * 4);
+            return true;
+        }
         for (int j = j0; j < j1; ++j) BlendRowConst(st.blend, tg.pixels + size_t(j) * tg.pitch + i0, color, n);
         return true;
     }

@@ -456,9 +456,13 @@ void SoftwareDevice::NoteDraw(const raster::State& st, const GfxVertex* v, size_
 
 bool SoftwareDevice::DrawQuadInBands(const raster::State& st, const GfxVertex* v) {
     BandPool& pool = BandPool::Shared();
-    if (pool.Width() < 2 || !raster::IsAxisQuad(st, v)) return false;
+    if (pool.Width() < 2 || !st.tex[0].pixels || !raster::IsAxisQuad(st, v)) return false;
     float x0 = std::min(v[0].x, v[2].x), x1 = std::max(v[0].x, v[2].x);
     float y0 = std::min(v[0].y, v[1].y), y1 = std::max(v[0].y, v[1].y);
+    // Only scaled quads: copies and fills are bound by memory, not by the processor.
+    float texW = std::fabs(v[2].u - v[0].u) * float(st.tex[0].width);
+    float texH = std::fabs(v[1].v - v[0].v) * float(st.tex[0].height);
+    if (std::fabs(texW - (x1 - x0)) < 0.5f && std::fabs(texH - (y1 - y0)) < 0.5f) return false;
     if (!(x1 - x0 < 1e6f && y1 - y0 < 1e6f)) return false;
     int top = std::max(st.clipTop, int(std::floor(y0))), bottom = std::min(st.clipBottom, int(std::ceil(y1)) + 1);
     int width = std::min(st.clipRight, int(std::ceil(x1)) + 1) - std::max(st.clipLeft, int(std::floor(x0)));
