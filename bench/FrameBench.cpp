@@ -91,6 +91,16 @@ Game& TheGame() {
     return game;
 }
 
+// Resident and anonymous memory of this process in MB, from /proc.
+void ReportMemory(benchmark::State& st) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) st.counters["rss_MB"] = std::stod(line.substr(6)) / 1024;
+        if (line.rfind("RssAnon:", 0) == 0) st.counters["anon_MB"] = std::stod(line.substr(8)) / 1024;
+    }
+}
+
 void Frames(benchmark::State& st, Stage stage, bool redrawn) {
     if (!TheGame().Reach(stage)) {
         st.SkipWithError("the screen was not reached");
@@ -103,6 +113,7 @@ void Frames(benchmark::State& st, Stage stage, bool redrawn) {
         if (redrawn) g.App().mWidgetPort->MarkAllDirty();
         g.RunFor(1);
     }
+    ReportMemory(st);
 }
 
 void Title_Played(benchmark::State& st) { Frames(st, Stage::Title, false); }

@@ -61,7 +61,25 @@ inline uint32_t FetchLinear(const Texture& t, int32_t su, int32_t sv) {
     int xa = Clamp(x0, t.width - 1), xb = Clamp(x0 + 1, t.width - 1);
     const uint32_t* r0 = t.pixels + size_t(Clamp(y0, t.height - 1)) * t.pitch;
     const uint32_t* r1 = t.pixels + size_t(Clamp(y0 + 1, t.height - 1)) * t.pitch;
+#if defined(__SSE2__)
+    // Both rows' horizontal lerps in one register, then the vertical one; the
+    // same arithmetic as Lerp per channel.
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    __m128i left = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[xa])), _mm_cvtsi32_si128(int(r1[xa])));
+    __m128i right = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[xb])), _mm_cvtsi32_si128(int(r1[xb])));
+    __m128i vw = _mm_set1_epi16(short(wx)), viw = _mm_set1_epi16(short(256 - wx));
+    __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(left, zero), viw),
+                                                           _mm_mullo_epi16(_mm_unpacklo_epi8(right, zero), vw)),
+                                             half),
+                               8);
+    __m128i bottom = _mm_unpackhi_epi64(h, h);
+    __m128i vy = _mm_set1_epi16(short(wy)), viy = _mm_set1_epi16(short(256 - wy));
+    __m128i v = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(h, viy), _mm_mullo_epi16(bottom, vy)), half), 8);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+#else
     return Lerp(Lerp(r0[xa], r0[xb], wx), Lerp(r1[xa], r1[xb], wx), wy);
+#endif
 }
 
 inline uint32_t Fetch(const Texture& t, int32_t su, int32_t sv) {
