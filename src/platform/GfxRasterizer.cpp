@@ -153,6 +153,8 @@ AxisMap MakeAxis(double p0, double p1, double t0, double t1, int size) {
 struct AxisSamples {
     std::vector<int> i0, i1;
     std::vector<uint32_t> w;
+    // Linear samples of consecutive texel pairs with one weight (a sub-pixel shift).
+    bool shift = false;
     void Build(const AxisMap& m, int from, int to, int size, bool linear) {
         int n = to - from;
         i0.resize(n);
@@ -160,6 +162,7 @@ struct AxisSamples {
             i1.resize(n);
             w.resize(n);
         }
+        shift = linear && n > 0;
         for (int k = 0; k < n; ++k) {
             int32_t s = m.At(from + k);
             if (linear) {
@@ -167,6 +170,7 @@ struct AxisSamples {
                 i0[k] = Clamp(s >> 8, size - 1);
                 i1[k] = Clamp((s >> 8) + 1, size - 1);
                 w[k] = uint32_t(s & 255);
+                shift = shift && i0[k] == i0[0] + k && i1[k] == i0[k] + 1 && w[k] == w[0];
             } else {
                 i0[k] = Clamp(s >> 8, size - 1);
             }
@@ -409,8 +413,11 @@ struct FilteredRows {
             if (y[k] == ty) return row[k].data();
         int slot = (y[0] == ty - 1) ? 1 : 0;  // keep the row just above
         if (row[slot].size() < size_t(n)) row[slot].resize(size_t(n));
-        LerpColumns(row[slot].data(), t.pixels + size_t(ty) * t.pitch, cols.i0.data(), cols.i1.data(), cols.w.data(),
-                    n);
+        const uint32_t* texels = t.pixels + size_t(ty) * t.pitch;
+        if (cols.shift)
+            LerpRows(row[slot].data(), texels + cols.i0[0], texels + cols.i0[0] + 1, cols.w[0], n);
+        else
+            LerpColumns(row[slot].data(), texels, cols.i0.data(), cols.i1.data(), cols.w.data(), n);
         y[slot] = ty;
         return row[slot].data();
     }
