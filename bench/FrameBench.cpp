@@ -7,6 +7,7 @@
 // desktop of 1024 x 768 (letterboxed and stretched).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,11 +31,14 @@ namespace {
 enum class Stage { None, Title, Garden, Puzzle, Failed };
 
 bool gFullScreen = false;
+// Real time from the game's start (its window made) until all content was read.
+double gLoadSeconds = -1;
 
 struct Game {
     GameHome home;
     std::unique_ptr<GameDriver> driver;
     Stage stage = Stage::None;
+    std::chrono::steady_clock::time_point mStart;
 
     // Moves the game on to `want` the way a new player gets there.
     bool Reach(Stage want) {
@@ -46,6 +50,7 @@ struct Game {
             std::ofstream(folder / "settings")
                 << "SettingsStore 1\n[SOFTWARE\\Tevrin\\Tessaline]\nScreenMode=int:" << (gFullScreen ? 1 : 0)
                 << "\nEnd\n";
+            mStart = std::chrono::steady_clock::now();
             driver = std::make_unique<GameDriver>(home);
         }
         GameDriver& g = *driver;
@@ -57,6 +62,7 @@ struct Game {
             g.Click(400, 300);
             ok = ok && g.RunUntil([&] { return g.Showing<MyTitleScreen>() != nullptr; }, 3000);
             ok = ok && g.RunUntil([&] { return g.App().mLoadingComplete; }, 2000000);
+            if (ok) gLoadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
             g.RunFor(50);
             stage = Stage::Title;
         }
@@ -138,6 +144,9 @@ int main(int argc, char** argv) {
         if (std::string(argv[k]) == "--full") gFullScreen = true;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (gLoadSeconds >= 0)
+        std::printf("\nall content read %.2f s after the game started (headless, the intro screens running)\n",
+                    gLoadSeconds);
     if (TheGame().driver) TheGame().driver->Quit();
     benchmark::Shutdown();
     return 0;
