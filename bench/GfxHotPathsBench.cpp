@@ -2,6 +2,8 @@
 // the same pixels. After the runs it prints our time over pixman's per case.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -246,17 +248,6 @@ void Pixman_FillCopy(benchmark::State& st) {
     for (auto _ : st) pixman_fill(S().target->Row32(0), kW, 32, 0, 0, kW, kH, 0xFF204060u);
 }
 #endif
-
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 

@@ -61,7 +61,25 @@ inline uint32_t FetchLinear(const Texture& t, int32_t su, int32_t sv) {
     int xa = Clamp(x0, t.width - 1), xb = Clamp(x0 + 1, t.width - 1);
     const uint32_t* r0 = t.pixels + size_t(Clamp(y0, t.height - 1)) * t.pitch;
     const uint32_t* r1 = t.pixels + size_t(Clamp(y0 + 1, t.height - 1)) * t.pitch;
+#if defined(__SSE2__)
+    // Both rows' horizontal lerps in one register, then the vertical one; the
+    // same arithmetic as Lerp per channel.
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    __m128i left = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[xa])), _mm_cvtsi32_si128(int(r1[xa])));
+    __m128i right = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[xb])), _mm_cvtsi32_si128(int(r1[xb])));
+    __m128i vw = _mm_set1_epi16(short(wx)), viw = _mm_set1_epi16(short(256 - wx));
+    __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(left, zero), viw),
+                                                           _mm_mullo_epi16(_mm_unpacklo_epi8(right, zero), vw)),
+                                             half),
+                               8);
+    __m128i bottom = _mm_unpackhi_epi64(h, h);
+    __m128i vy = _mm_set1_epi16(short(wy)), viy = _mm_set1_epi16(short(256 - wy));
+    __m128i v = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(h, viy), _mm_mullo_epi16(bottom, vy)), half), 8);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+#else
     return Lerp(Lerp(r0[xa], r0[xb], wx), Lerp(r1[xa], r1[xb], wx), wy);
+#endif
 }
 
 inline uint32_t Fetch(const Texture& t, int32_t su, int32_t sv) {
@@ -135,6 +153,8 @@ AxisMap MakeAxis(double p0, double p1, double t0, double t1, int size) {
 struct AxisSamples {
     std::vector<int> i0, i1;
     std::vector<uint32_t> w;
+    // Linear samples of consecutive texel pairs with one weight (a sub-pixel shift).
+    bool shift = false;
     void Build(const AxisMap& m, int from, int to, int size, bool linear) {
         int n = to - from;
         i0.resize(n);
@@ -142,6 +162,7 @@ struct AxisSamples {
             i1.resize(n);
             w.resize(n);
         }
+        shift = linear && n > 0;
         for (int k = 0; k < n; ++k) {
             int32_t s = m.At(from + k);
             if (linear) {
@@ -149,6 +170,7 @@ struct AxisSamples {
                 i0[k] = Clamp(s >> 8, size - 1);
                 i1[k] = Clamp((s >> 8) + 1, size - 1);
                 w[k] = uint32_t(s & 255);
+                shift = shift && i0[k] == i0[0] + k && i1[k] == i0[k] + 1 && w[k] == w[0];
             } else {
                 i0[k] = Clamp(s >> 8, size - 1);
             }
@@ -311,6 +333,24 @@ int BlendRuns(uint32_t* d, const uint32_t* s, int n, int k, Keeps keeps, Mix mix
 }
 #endif
 
+// Texels times one colour, blended over the destination, in one pass.
+void ModulateOverRow(uint32_t* d, const uint32_t* s, uint32_t color, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i m = Unpack(_mm_set1_epi32(int(color)), 0);
+    for (; k + 4 <= n; k += 4) {
+        __m128i v = Load(s + k);
+        if (IsClear(v)) continue;
+        __m128i c = _mm_packus_epi16(Mul8v(Unpack(v, 0), m), Mul8v(Unpack(v, 1), m));
+        Store(d + k, OverV(c, Load(d + k)));
+    }
+#endif
+    for (; k < n; ++k) {
+        uint32_t c = Modulate(s[k], color);
+        if (c != 0) d[k] = Over(c, d[k]);
+    }
+}
+
 // In-place channel-wise product of a row with one colour.
 void ModulateRowConst(uint32_t* row, int n, uint32_t color) {
     if (color == 0xFFFFFFFFu) return;
@@ -373,8 +413,11 @@ struct FilteredRows {
             if (y[k] == ty) return row[k].data();
         int slot = (y[0] == ty - 1) ? 1 : 0;  // keep the row just above
         if (row[slot].size() < size_t(n)) row[slot].resize(size_t(n));
-        LerpColumns(row[slot].data(), t.pixels + size_t(ty) * t.pitch, cols.i0.data(), cols.i1.data(), cols.w.data(),
-                    n);
+        const uint32_t* texels = t.pixels + size_t(ty) * t.pitch;
+        if (cols.shift)
+            LerpRows(row[slot].data(), texels + cols.i0[0], texels + cols.i0[0] + 1, cols.w[0], n);
+        else
+            LerpColumns(row[slot].data(), texels, cols.i0.data(), cols.i1.data(), cols.w.data(), n);
         y[slot] = ty;
         return row[slot].data();
     }
@@ -549,13 +592,18 @@ void BlendRowConst(const Blend& blend, uint32_t* d, uint32_t s, int n) {
     }
 }
 
-bool DrawAxisQuad(const State& st, const GfxVertex* v) {
+bool IsAxisQuad(const State& st, const GfxVertex* v) {
     const GfxVertex &tl = v[0], &bl = v[1], &tr = v[2], &br = v[3];
     if (!(tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y)) return false;
     if (!(tl.u == bl.u && tr.u == br.u && tl.v == tr.v && bl.v == br.v)) return false;
     if (st.tex[1].pixels && !(tl.u2 == bl.u2 && tr.u2 == br.u2 && tl.v2 == tr.v2 && bl.v2 == br.v2)) return false;
     if (!(tl.rhw == bl.rhw && tl.rhw == tr.rhw && tl.rhw == br.rhw)) return false;
-    if (!(tl.color == bl.color && tl.color == tr.color && tl.color == br.color)) return false;
+    return tl.color == bl.color && tl.color == tr.color && tl.color == br.color;
+}
+
+bool DrawAxisQuad(const State& st, const GfxVertex* v) {
+    if (!IsAxisQuad(st, v)) return false;
+    const GfxVertex &tl = v[0], &bl = v[1], &tr = v[2];
     for (int k = 0; k < 4; ++k)
         if (!Finite(v[k])) return true;  // dropped, as the triangle path would
 
@@ -577,6 +625,13 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
     Target tg = st.target;
 
     if (!t0.pixels && !t1.pixels) {  // solid fill
+        if (st.blend.kind == BlendKind::Copy) {
+            // One row filled, the others copied from it.
+            uint32_t* first = tg.pixels + size_t(j0) * tg.pitch + i0;
+            Fill(first, color, n);
+            for (int j = j0 + 1; j < j1; ++j) std::memcpy(tg.pixels + size_t(j) * tg.pitch + i0, first, size_t(n) * 4);
+            return true;
+        }
         for (int j = j0; j < j1; ++j) BlendRowConst(st.blend, tg.pixels + size_t(j) * tg.pitch + i0, color, n);
         return true;
     }
@@ -598,6 +653,14 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
         for (int j = j0; j < j1; ++j)
             BlendRow(st.blend, tg.pixels + size_t(j) * tg.pitch + i0,
                      t0.pixels + size_t(fy + (j - j0)) * t0.pitch + fx, n);
+        return true;
+    }
+
+    // A coloured 1:1 copy over the destination (text, tinted sprites): one pass.
+    if (exact && !t1.pixels && st.blend.kind == BlendKind::Over) {
+        for (int j = j0; j < j1; ++j)
+            ModulateOverRow(tg.pixels + size_t(j) * tg.pitch + i0, t0.pixels + size_t(fy + (j - j0)) * t0.pitch + fx,
+                            color, n);
         return true;
     }
 

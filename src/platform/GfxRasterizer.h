@@ -111,6 +111,8 @@ void DrawTriangle(const State& st, const GfxVertex& a, const GfxVertex& b, const
 // right, or any mirror of that) as one axis-aligned quad through the span
 // loops. False when they do not form such a quad; nothing is drawn then.
 bool DrawAxisQuad(const State& st, const GfxVertex* v);
+// True when DrawAxisQuad would draw these vertices.
+bool IsAxisQuad(const State& st, const GfxVertex* v);
 void DrawLine(const State& st, const GfxVertex& a, const GfxVertex& b);
 
 }  // namespace plat::raster

@@ -1,12 +1,42 @@
 #include "platform/MemoryPresenter.h"
 
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 
 HResult MemoryPresenter::Present(const uint32_t* pixels, int width, int height, int pitch) {
+    return PresentChanged(pixels, width, height, pitch, GfxRect{0, 0, width, height});
+}
+
+HResult MemoryPresenter::PresentChanged(const uint32_t* pixels, int width, int height, int pitch,
+                                        const GfxRect& changed) {
     std::lock_guard<std::mutex> lock(mMutex);
-    mFrame.resize(size_t(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) mFrame[size_t(y) * width + x] = pixels[size_t(y) * pitch + x] | 0xFF000000u;
+    // The kept copy takes only what changed, unless it is a frame of another size.
+    GfxRect r = changed;
+    if (width != mWidth || height != mHeight || mFrame.size() != size_t(width) * height) {
+        mFrame.assign(size_t(width) * height, 0);
+        r = GfxRect{0, 0, width, height};
+    }
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, width);
+    r.bottom = std::min(r.bottom, height);
+    for (int y = r.top; y < r.bottom; ++y) {
+        const uint32_t* from = pixels + size_t(y) * pitch;
+        uint32_t* to = mFrame.data() + size_t(y) * width;
+        int x = r.left;
+#if defined(__SSE2__)
+        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+        for (; x + 4 <= r.right; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), opaque));
+#endif
+        for (; x < r.right; ++x) to[x] = from[x] | 0xFF000000u;
+    }
     mWidth = width;
     mHeight = height;
     ++mCount;

@@ -10,6 +10,7 @@ namespace plat {
 class MemoryPresenter : public GfxPresenter {
 public:
     HResult Present(const uint32_t* pixels, int width, int height, int pitch) override;
+    HResult PresentChanged(const uint32_t* pixels, int width, int height, int pitch, const GfxRect& changed) override;
 
     // The last frame, width x height words with alpha forced to 255.
     std::vector<uint32_t> LastFrame() const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/BandPool.h"
 #include "platform/GfxRasterizer.h"
 
 namespace plat {
@@ -12,6 +13,8 @@ namespace {
 
 constexpr uint32_t kMaxSide = 8192;
 constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
+// Axis-aligned quads covering this many pixels are drawn in bands on several threads.
+constexpr int64_t kBandedPixels = 256 * 1024;
 
 bool SizeOk(uint32_t w, uint32_t h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && uint64_t(w) * h <= kMaxPixels; }
 
@@ -451,6 +454,30 @@ void SoftwareDevice::NoteDraw(const raster::State& st, const GfxVertex* v, size_
     ++mBackWrites;
 }
 
+bool SoftwareDevice::DrawQuadInBands(const raster::State& st, const GfxVertex* v) {
+    BandPool& pool = BandPool::Shared();
+    if (pool.Width() < 2 || !st.tex[0].pixels || !raster::IsAxisQuad(st, v)) return false;
+    float x0 = std::min(v[0].x, v[2].x), x1 = std::max(v[0].x, v[2].x);
+    float y0 = std::min(v[0].y, v[1].y), y1 = std::max(v[0].y, v[1].y);
+    // Only scaled quads: copies and fills are bound by memory, not by the processor.
+    float texW = std::fabs(v[2].u - v[0].u) * float(st.tex[0].width);
+    float texH = std::fabs(v[1].v - v[0].v) * float(st.tex[0].height);
+    if (std::fabs(texW - (x1 - x0)) < 0.5f && std::fabs(texH - (y1 - y0)) < 0.5f) return false;
+    if (!(x1 - x0 < 1e6f && y1 - y0 < 1e6f)) return false;
+    int top = std::max(st.clipTop, int(std::floor(y0))), bottom = std::min(st.clipBottom, int(std::ceil(y1)) + 1);
+    int width = std::min(st.clipRight, int(std::ceil(x1)) + 1) - std::max(st.clipLeft, int(std::floor(x0)));
+    if (bottom - top < 64 || int64_t(width) * (bottom - top) < kBandedPixels) return false;
+    // Rows are independent: each band clips the same quad to its rows.
+    int bands = pool.Width() * 2;
+    pool.Run(bands, [&](int k) {
+        raster::State band = st;
+        band.clipTop = top + (bottom - top) * k / bands;
+        band.clipBottom = top + (bottom - top) * (k + 1) / bands;
+        raster::DrawAxisQuad(band, v);
+    });
+    return true;
+}
+
 void SoftwareDevice::DrawVertices(uint32_t type, uint32_t count, const GfxVertex* v) {
     RasterSetup setup;
     if (!PrepareState(setup)) return;
@@ -458,6 +485,7 @@ void SoftwareDevice::DrawVertices(uint32_t type, uint32_t count, const GfxVertex
     NoteDraw(st, v, VertexCount(type, count));
     switch (type) {
     case kPrimTriangleStrip:
+        if (count == 2 && st.fastPaths && DrawQuadInBands(st, v)) break;
         if (count == 2 && st.fastPaths && raster::DrawAxisQuad(st, v)) break;
         for (uint32_t k = 0; k < count; ++k) raster::DrawTriangle(st, v[k], v[k + 1], v[k + 2]);
         break;

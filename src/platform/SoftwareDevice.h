@@ -119,6 +119,9 @@ private:
     // The back buffer's area written since the last Present.
     void NoteWrite(const GfxSurface* surface, const GfxRect& r);
     void NoteDraw(const raster::State& st, const GfxVertex* v, size_t n);
+    // Large axis-aligned quads in bands of rows on the band pool; false when
+    // the quad is small or not axis-aligned (nothing drawn then).
+    bool DrawQuadInBands(const raster::State& st, const GfxVertex* v);
 
     mutable std::recursive_mutex mMutex;
     GfxPresentParams mParams;

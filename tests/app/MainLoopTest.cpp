@@ -207,6 +207,21 @@ TEST_F(MainLoopTest, LoadingYieldSleepsTwiceTheWorkLessTheSleep) {
     EXPECT_FALSE(mApp->ProcessFrame(false));  // it would have to sleep
 }
 
+// With refresh steps of 16.67 ms, less than a millisecond owed is slept, not
+// spun through: a still screen keeps the processor idle.
+TEST_F(MainLoopTest, AFractionOfAMillisecondLeftIsSlept) {
+    mApp->mVSyncUpdates = true;
+    mApp->mSyncRefreshRate = 60;
+    mApp->mUpdateState = 1;
+    mApp->mPhysicallyWindowed = true;  // fixed steps, not paced by presentation
+    mApp->mUpdateTimeAcc = 16.0;         // 0.67 ms short of a step
+    mApp->mLastTimeCheck = mClock.Ticks();
+    mApp->mHasPendingDraw = false;
+    uint64_t slept = mClock.SleptMilliseconds();
+    EXPECT_TRUE(mApp->ProcessFrame(true));
+    EXPECT_EQ(mClock.SleptMilliseconds() - slept, 1u);
+}
+
 TEST_F(MainLoopTest, TheAccumulatorHoldsAtMostTwoHundredMilliseconds) {
     mApp->mUpdateTimeAcc = 0;
     mApp->mLastTimeCheck = mClock.Ticks();

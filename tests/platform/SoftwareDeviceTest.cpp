@@ -146,6 +146,28 @@ TEST(Rasterizer, RowLoopsMatchSinglePixels) {
     SetWideSimd(true);
 }
 
+// A coloured 1:1 quad over a background (text, tinted sprites) is every
+// texel times the colour, blended over, on both paths.
+TEST_F(DeviceTest, ColouredOneToOneQuadIsTexelTimesColourOver) {
+    auto src = Pattern(23, 5, 4), bg = Pattern(32, 32, 5);
+    for (int k = 0; k < 6; ++k) src[k] = 0;
+    for (int k = 6; k < 12; ++k) src[k] |= 0xFF000000u;
+    mDevice->SetTexture(0, Texture(23, 5, src));
+    Mode(0);
+    const uint32_t color = 0xC0806040u;
+    for (bool fast : {true, false}) {
+        mDevice->SetFastPaths(fast);
+        for (int y = 0; y < 32; ++y) std::memcpy(mTarget->Row32(y), &bg[y * 32], 128);
+        GfxVertex v[4];
+        Quad(v, 3 - 0.5f, 9 - 0.5f, 26 - 0.5f, 14 - 0.5f, 0, 0, 1, 1, color);
+        DrawQuad(v);
+        for (int y = 9; y < 14; ++y)
+            for (int x = 3; x < 26; ++x)
+                ASSERT_EQ(Px(x, y), raster::Over(raster::Modulate(src[(y - 9) * 23 + x - 3], color), bg[y * 32 + x]))
+                    << x << "," << y << " fast " << fast;
+    }
+}
+
 // A 1:1 quad at the half-pixel shift reproduces every texel, with both
 // filters and on both paths.
 TEST_F(DeviceTest, OneToOneQuadReproducesTexels) {
