@@ -6,6 +6,13 @@
 #include "data/GameStats.h"
 #include "data/ProfileManager.h"
 #include "garden/MainMenu.h"
+#include "garden/ScreensaverMenu.h"
+#include "app/SoundPlayer.h"
+#include "platform/MusicPlayer.h"
+#include "screens/CreditsMenu.h"
+#include "screens/HelpMenu.h"
+#include "screens/OptionsMenu.h"
+#include "screens/SelectGardenMenu.h"
 #include "garden/ScriptButton.h"
 #include "garden/Toolbar.h"
 #include "garden/ToolbarButton.h"
@@ -258,7 +265,9 @@ int ClosePopups(GameDriver& game) {
         game.RunFor(150);
         Menu* active = game.Active();
         if (!active || dynamic_cast<MainMenu*>(active)) break;
-        ButtonWidget* button = FirstButton(active);
+        // The chooser a trophy's notice offers is left by its Back button.
+        auto* chooser = dynamic_cast<SelectGardenMenu*>(active);
+        ButtonWidget* button = chooser ? chooser->mBackButton : FirstButton(active);
         if (!button) break;
         game.ClickWidget(button);
         ++closed;
@@ -295,6 +304,21 @@ bool BuyItem(GameDriver& game, const std::string& kind, const std::string& slot)
             if (count() > before) return true;
             game.RunFor(120); // the refusal's notice goes
         }
+    return false;
+}
+
+// The sound player has played the named sound this run.
+bool Played(GameDriver& game, const std::string& sound) {
+    SoundPlayer* player = game.App().mSoundPlayer;
+    return player && player->mLastPlayed.count(gSounds.Get(sound)) != 0;
+}
+
+// Some music track of the game is playing.
+bool MusicPlaying(GameDriver& game) {
+    plat::MusicPlayer* music = game.App().mMusicInterface;
+    if (!music) return false;
+    for (const auto& [name, id] : gMusic.Snapshot())
+        if (music->IsMusicPlaying(id)) return true;
     return false;
 }
 
@@ -363,6 +387,8 @@ TEST(PlayThrough, ANewPlayerPlaysPuzzlesShopsQuitsAndComesBackToBoxMode) {
     EXPECT_GT(GetCurrentProfile()->money, moneyBefore);
     EXPECT_EQ(GetCurrentProfile()->level[1], 1);
     const int won = GetCurrentProfile()->money;
+    for (const char* sound : {"puzzle_start", "puzzle_finished", "tally_tick"}) EXPECT_TRUE(Played(game, sound)) << sound;
+    EXPECT_TRUE(MusicPlaying(game));
     // Paid and saved before the garden shows it: quitting now loses nothing.
     EXPECT_NE(home.Profiles().find("money=\"" + std::to_string(won) + "\""), std::string::npos) << home.Profiles();
 
@@ -446,6 +472,74 @@ TEST(PlayThrough, ANewPlayerPlaysPuzzlesShopsQuitsAndComesBackToBoxMode) {
         << wares << " bought: " << kinds["plant"] << " plants, " << kinds["animal"] << " animals, " << kinds["decor"]
         << " decor";
     EXPECT_TRUE(GetCurrentProfile()->gardens[second].unlocked);
+    EXPECT_TRUE(Played(again, "pop")); // an animal arrived
+    // The trophy's notices follow one another: the trophy, the garden unlocked.
+    for (int i = 0; i < 3; ++i) {
+        again.RunFor(300);
+        ClosePopups(again);
+    }
+    ASSERT_EQ(again.Active(), again.Showing<MainMenu>()) << again.MenuNames();
+
+    // Options, help and credits from the garden's buttons, each closed again.
+    ClickButton(again, "options");
+    OptionsMenu* options = again.Showing<OptionsMenu>();
+    ASSERT_NE(options, nullptr) << again.MenuNames();
+    again.Shot("options");
+    again.ClickWidget(options->mCloseButton);
+    ASSERT_TRUE(again.RunUntil([&] { return again.Showing<OptionsMenu>() == nullptr; }, 300));
+    again.RunFor(60);
+    ClickButton(again, "help");
+    HelpMenu* help = again.Showing<HelpMenu>();
+    ASSERT_NE(help, nullptr) << again.MenuNames();
+    again.RunFor(100);
+    for (int page = 0; page < 6 && again.Showing<HelpMenu>(); ++page) {
+        auto next = help->mButtonsById.find("next");
+        auto close = help->mButtonsById.find("close");
+        ScriptButton* button = next != help->mButtonsById.end() && next->second.widget ? &next->second
+                               : close != help->mButtonsById.end()                     ? &close->second
+                                                                                       : nullptr;
+        ASSERT_NE(button, nullptr);
+        again.ClickWidget(button->widget);
+        again.RunFor(100);
+    }
+    EXPECT_EQ(again.Showing<HelpMenu>(), nullptr) << "help paged to its end and closed";
+    ClickButton(again, "more");
+    ClickButton(again, "credits");
+    ASSERT_TRUE(again.RunUntil([&] { return again.Showing<CreditsMenu>() != nullptr; }, 300)) << again.MenuNames();
+    again.RunFor(300);
+    again.Shot("credits");
+    again.ClickWidget(again.Showing<CreditsMenu>()->mBackButton);
+    ASSERT_TRUE(again.RunUntil([&] { return again.Showing<MainMenu>() != nullptr; }, 600)) << again.MenuNames();
+    again.RunFor(200);
+
+    // The garden chooser leads into the garden just unlocked.
+    ClickButton(again, "choose-garden");
+    SelectGardenMenu* chooser = again.Showing<SelectGardenMenu>();
+    ASSERT_NE(chooser, nullptr) << again.MenuNames();
+    again.RunFor(100);
+    again.Shot("chooser");
+    ASSERT_GE(chooser->mButtons.size(), 2u);
+    // A garden picked shows behind the chooser; Back returns to it.
+    again.ClickWidget(chooser->mButtons[1]);
+    again.RunFor(100);
+    EXPECT_EQ(GetCurrentProfile()->garden, second);
+    again.ClickWidget(chooser->mBackButton);
+    ASSERT_TRUE(again.RunUntil([&] { return again.Active() == again.Showing<MainMenu>(); }, 600)) << again.MenuNames();
+    again.RunFor(200);
+    EXPECT_EQ(GetCurrentProfile()->garden, second);
+    again.Shot("second-garden");
+    again.Quit();
+
+    // The screensaver shows the player's garden alive; a click ends it.
+    GameDriver saver(home, {"-screensaver"});
+    saver.App().mDrawEvery = 10;
+    ASSERT_TRUE(saver.RunUntil([&] { return saver.App().mLoadingComplete; }, 2000000));
+    ASSERT_TRUE(saver.RunUntil([&] { return saver.Showing<ScreensaverMenu>() != nullptr; }, 3000)) << saver.MenuNames();
+    saver.RunFor(300);
+    saver.Shot("screensaver");
+    EXPECT_FALSE(saver.App().mShutdown);
+    saver.Click(400, 300);
+    EXPECT_TRUE(saver.RunUntil([&] { return bool(saver.App().mShutdown); }, 600));
 }
 
 } // namespace
