@@ -20,6 +20,8 @@
 #include "puzzle/BoxHintSearch.h"
 #include "puzzle/FourMatchGrid.h"
 #include "puzzle/GridCell.h"
+#include "puzzle/Tile.h"
+#include "puzzle/TileType.h"
 #include "puzzle/SwapHintSearch.h"
 #include "puzzle/ThreeMatchGrid.h"
 #include "puzzle/PlayPuzzleMenu.h"
@@ -34,6 +36,7 @@
 #include "screens/LogoScreen.h"
 #include "screens/MyTitleScreen.h"
 #include "widgets/ButtonWidget.h"
+#include "widgets/Checkbox.h"
 
 #include <gtest/gtest.h>
 
@@ -158,13 +161,36 @@ bool AimMove(PlayPuzzleMenu* puzzle) {
     return best >= 0;
 }
 
+int UnfinishedCount(PlayGrid* grid) {
+    int left = 0;
+    for (int y = 0; y < grid->mRows; ++y)
+        for (int x = 0; x < grid->mColumns; ++x)
+            if (grid->IsInBoard(x, y)) left += Unfinished(grid, x, y);
+    return left;
+}
+
+// A sun, water, wind, earthquake or cloud tile on the board double-clicked,
+// as a player sets one off. False with none.
+bool FireSpecialTile(GameDriver& game, PlayGrid* grid) {
+    for (int y = 0; y < grid->mRows; ++y)
+        for (int x = 0; x < grid->mColumns; ++x) {
+            Tile* tile = grid->IsInBoard(x, y) ? grid->GetCell(x, y)->mTile : nullptr;
+            if (!tile || tile->mType < sun || tile->mType > cloud) continue;
+            Point p = CellCentre(grid, CellPos{x, y});
+            game.Click(p.mX, p.mY, 2);
+            game.RunFor(30);
+            return true;
+        }
+    return false;
+}
+
 // Plays the puzzle shown to its end: the tutorial's texts clicked on, its
 // asked moves made, then the board's hints followed until the screen goes.
 // Returns the moves made.
 int PlayPuzzle(GameDriver& game, int maxSteps = 3000) {
     PlayPuzzleMenu* puzzle = game.Showing<PlayPuzzleMenu>();
     if (!puzzle) return 0;
-    int moves = 0, idle = 0;
+    int moves = 0, idle = 0, stale = 0, lastLeft = 1 << 30;
     for (int step = 0; step < maxSteps && game.Showing<PlayPuzzleMenu>() == puzzle; ++step) {
         PlayGrid* grid = puzzle->mGrid;
         if (puzzle->mState != PUZZLE_PLAYING || !grid) {
@@ -203,7 +229,20 @@ int PlayPuzzle(GameDriver& game, int maxSteps = 3000) {
             game.ClickWidget(puzzle->mShuffleButton);
             game.RunFor(20);
         } else if (wait == -1 && grid->IsInputAllowed()) {
-            if (!AimMove(puzzle)) {
+            // Where aimed moves stop paying (the last ground under rocks),
+            // a special tile is set off, or the board's own hint taken.
+            const int left = UnfinishedCount(grid);
+            stale = left < lastLeft ? 0 : stale + 1;
+            lastLeft = std::min(lastLeft, left);
+            if (stale >= 6) {
+                stale = 0;
+                if (FireSpecialTile(game, grid)) continue;
+                grid->FindHint();
+                if (grid->mHintCells[0] == grid->mHintCells[1]) {
+                    game.RunFor(10);
+                    continue;
+                }
+            } else if (!AimMove(puzzle)) {
                 game.RunFor(10);
                 continue;
             }
@@ -485,8 +524,13 @@ TEST(PlayThrough, ANewPlayerPlaysPuzzlesShopsQuitsAndComesBackToBoxMode) {
     OptionsMenu* options = again.Showing<OptionsMenu>();
     ASSERT_NE(options, nullptr) << again.MenuNames();
     again.Shot("options");
+    // The game's own cursors switched off; kept in the settings.
+    ASSERT_TRUE(options->mCursorsCheckbox->IsChecked());
+    again.ClickWidget(options->mCursorsCheckbox);
+    EXPECT_FALSE(options->mCursorsCheckbox->IsChecked());
     again.ClickWidget(options->mCloseButton);
     ASSERT_TRUE(again.RunUntil([&] { return again.Showing<OptionsMenu>() == nullptr; }, 300));
+    EXPECT_FALSE(again.App().mCustomCursorsEnabled);
     again.RunFor(60);
     ClickButton(again, "help");
     HelpMenu* help = again.Showing<HelpMenu>();
@@ -537,6 +581,9 @@ TEST(PlayThrough, ANewPlayerPlaysPuzzlesShopsQuitsAndComesBackToBoxMode) {
     ASSERT_TRUE(saver.RunUntil([&] { return saver.Showing<ScreensaverMenu>() != nullptr; }, 3000)) << saver.MenuNames();
     saver.RunFor(300);
     saver.Shot("screensaver");
+    int cursors = -1;
+    EXPECT_TRUE(saver.App().RegistryReadInteger("CustomCursors", cursors));
+    EXPECT_EQ(cursors, 0) << "the options' choice is kept across a restart";
     EXPECT_FALSE(saver.App().mShutdown);
     saver.Click(400, 300);
     EXPECT_TRUE(saver.RunUntil([&] { return bool(saver.App().mShutdown); }, 600));
