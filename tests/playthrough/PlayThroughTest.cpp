@@ -308,6 +308,8 @@ int ClosePopups(GameDriver& game) {
         auto* chooser = dynamic_cast<SelectGardenMenu*>(active);
         ButtonWidget* button = chooser ? chooser->mBackButton : FirstButton(active);
         if (!button) break;
+        static int popups = 0;
+        game.Shot("popup-" + std::to_string(++popups) + "-" + typeid(*active).name());
         game.ClickWidget(button);
         ++closed;
     }
