@@ -14,6 +14,7 @@
 #include "puzzle/ThreeMatchGrid.h"
 #include "anim/WaitState.h"
 #include "puzzle/BoardTutorialWait.h"
+#include "puzzle/TutorialFourMatchGrid.h"
 #include "puzzle/TutorialThreeMatchGrid.h"
 #include "screens/RetryMenu.h"
 
@@ -408,6 +409,47 @@ TEST_F(ScreenTest, TutorialScriptHoldsTheBoardUntilTheHintedSwapThenPlaysFreely)
     EXPECT_EQ(board->mSelectState, 1);
     Update(10);
     EXPECT_LT(screen->mClock.mTimeLeft, time);
+}
+
+TEST_F(ScreenTest, BoxTutorialTakesOnlyTheHintedBox) {
+    SetInts({{"tile-size", 60}, {"grid-x", 100}, {"grid-y", 100}});
+    Player().mode = 0;
+    Player().tutorials.clear();
+    DefineScript("tutorial-1", {{{"tag", "show-hint"}, {"x1", "0"}, {"y1", "0"}, {"x2", "1"}, {"y2", "1"}},
+                                {{"tag", "match-hint"}},
+                                {{"tag", "click"}}});
+    // Flowers of one colour: every box is valid on the plain board, so none is left out for
+    // want of a move; the tutorial takes only the hinted one.
+    for (auto& column : gPuzzles[0][0].layout)
+        for (int& code : column) code = (1 << 9) | 1;
+    // The first tiles have come to rest when play starts, as behind the start overlay.
+    PlayPuzzleMenu* screen = Open();
+    Update(100);
+    screen->ShowStartOverlay();
+    Update(3);
+    auto* board = dynamic_cast<TutorialFourMatchGrid*>(screen->mGrid);
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->GetWaitState(), BOARD_WAIT_MATCH);
+    auto at = [](int cell) { return 100 + cell * 60 + 30; };
+    auto dragBox = [&](int x1, int y1, int x2, int y2) {
+        manager.MouseMove(at(x1), at(y1));
+        manager.MouseDown(at(x1), at(y1), 1);
+        manager.MouseDrag(at(x2), at(y2));
+        const bool valid = board->mBoxValid;
+        manager.MouseUp(at(x2), at(y2), 1);
+        Update(1);
+        return valid;
+    };
+    // Any other box is invalid and leaves the script waiting.
+    EXPECT_FALSE(dragBox(0, 0, 2, 1));
+    EXPECT_FALSE(dragBox(1, 1, 2, 2));
+    EXPECT_EQ(board->GetWaitState(), BOARD_WAIT_MATCH);
+    EXPECT_EQ(screen->mPoints, 0);
+    // The hinted box, dragged either way, clears and the script goes on.
+    EXPECT_TRUE(dragBox(1, 1, 0, 0));
+    EXPECT_GT(screen->mPoints, 0);
+    EXPECT_EQ(board->GetWaitState(), WAIT_CLICK);
+    EXPECT_FALSE(board->mFreePlay);
 }
 
 } // namespace
