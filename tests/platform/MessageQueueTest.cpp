@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -117,7 +118,7 @@ TEST_F(MessageQueueTest, PostedFromAnotherThread) {
 
 TEST_F(MessageQueueTest, PumpServesMainThreadCalls) {
     plat::MainThread::Set();
-    bool ok = false;
+    std::atomic<bool> ok{false};
     std::thread loader([&] { ok = plat::MainThread::Call([] {}); });
     while (!ok) {
         queue.Pump();
