@@ -21,7 +21,11 @@ Image::Image() : Image(gDisplayHost ? gDisplayHost->GetDisplay() : nullptr) {}
 
 Image::Image(D3DInterface* display) {
     mDisplay = display;
-    mFormat = display && display->mTextureFormat ? display->mTextureFormat : kFormatA8R8G8B8;
+    {
+        // The display may be choosing its formats on the main thread meanwhile.
+        std::lock_guard<std::recursive_mutex> lock(DeviceLock());
+        mFormat = display && display->mTextureFormat ? display->mTextureFormat : kFormatA8R8G8B8;
+    }
     Register();
 }
 

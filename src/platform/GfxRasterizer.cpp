@@ -250,9 +250,22 @@ inline __m128i Weights(uint32_t w0, uint32_t w1) {
 #if defined(TESS_HAVE_AVX2_PATHS)
 // Eight pixels at a time on processors with AVX2, with the SSE2 loops'
 // arithmetic; each returns how many pixels it did (a multiple of eight).
+// Premultiplied source over destination, eight pixels.
+__attribute__((target("avx2"))) inline __m256i OverV8(__m256i v, __m256i dv) {
+    const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(0xFF);
+    const __m256i half = _mm256_set1_epi16(128), m257 = _mm256_set1_epi16(257);
+    __m256i out[2];
+    for (int h = 0; h < 2; ++h) {
+        __m256i sl = h ? _mm256_unpackhi_epi8(v, zero) : _mm256_unpacklo_epi8(v, zero);
+        __m256i dl = h ? _mm256_unpackhi_epi8(dv, zero) : _mm256_unpacklo_epi8(dv, zero);
+        __m256i ia = _mm256_xor_si256(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sl, 0xFF), 0xFF), ff);
+        out[h] = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(dl, ia), half), m257);
+    }
+    return _mm256_adds_epu8(v, _mm256_packus_epi16(out[0], out[1]));
+}
+
 __attribute__((target("avx2"))) int OverRowAvx2(uint32_t* d, const uint32_t* s, int n) {
     const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
-    const __m256i ff = _mm256_set1_epi16(0xFF), half = _mm256_set1_epi16(128), m257 = _mm256_set1_epi16(257);
     int k = 0;
     for (; k + 8 <= n; k += 8) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
@@ -263,16 +276,23 @@ __attribute__((target("avx2"))) int OverRowAvx2(uint32_t* d, const uint32_t* s, 
         }
         if (opaque == 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, zero)) == -1) continue;
         __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
-        __m256i out[2];
-        for (int h = 0; h < 2; ++h) {
-            __m256i sl = h ? _mm256_unpackhi_epi8(v, zero) : _mm256_unpacklo_epi8(v, zero);
-            __m256i dl = h ? _mm256_unpackhi_epi8(dv, zero) : _mm256_unpacklo_epi8(dv, zero);
-            __m256i ia = _mm256_xor_si256(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sl, 0xFF), 0xFF), ff);
-            __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(dl, ia), half);
-            out[h] = _mm256_mulhi_epu16(t, m257);
-        }
-        __m256i r = _mm256_adds_epu8(v, _mm256_packus_epi16(out[0], out[1]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), r);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), OverV8(v, dv));
+    }
+    return k;
+}
+
+__attribute__((target("avx2"))) int ModulateOverRowAvx2(uint32_t* d, const uint32_t* s, uint32_t color, int n) {
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), m257 = _mm256_set1_epi16(257);
+    const __m256i m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(color)), zero);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, zero)) == -1) continue;
+        __m256i lo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), m), half), m257);
+        __m256i hi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), m), half), m257);
+        __m256i c = _mm256_packus_epi16(lo, hi);
+        __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), OverV8(c, dv));
     }
     return k;
 }
@@ -336,6 +356,9 @@ int BlendRuns(uint32_t* d, const uint32_t* s, int n, int k, Keeps keeps, Mix mix
 // Texels times one colour, blended over the destination, in one pass.
 void ModulateOverRow(uint32_t* d, const uint32_t* s, uint32_t color, int n) {
     int k = 0;
+#if defined(TESS_HAVE_AVX2_PATHS)
+    if (WideSimd()) k = ModulateOverRowAvx2(d, s, color, n);
+#endif
 #if defined(__SSE2__)
     const __m128i m = Unpack(_mm_set1_epi32(int(color)), 0);
     for (; k + 4 <= n; k += 4) {
