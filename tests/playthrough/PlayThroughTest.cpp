@@ -428,7 +428,8 @@ TEST(PlayThrough, ANewPlayerPlaysPuzzlesShopsQuitsAndComesBackToBoxMode) {
     EXPECT_GT(GetCurrentProfile()->money, moneyBefore);
     EXPECT_EQ(GetCurrentProfile()->level[1], 1);
     const int won = GetCurrentProfile()->money;
-    for (const char* sound : {"puzzle_start", "puzzle_finished", "tally_tick"}) EXPECT_TRUE(Played(game, sound)) << sound;
+    for (const char* sound : {"puzzle_start", "correct1", "puzzle_finished", "tally_tick"})
+        EXPECT_TRUE(Played(game, sound)) << sound;
     EXPECT_TRUE(MusicPlaying(game));
     // Paid and saved before the garden shows it: quitting now loses nothing.
     EXPECT_NE(home.Profiles().find("money=\"" + std::to_string(won) + "\""), std::string::npos) << home.Profiles();
@@ -513,7 +514,7 @@ TEST(PlayThrough, ANewPlayerPlaysPuzzlesShopsQuitsAndComesBackToBoxMode) {
         << wares << " bought: " << kinds["plant"] << " plants, " << kinds["animal"] << " animals, " << kinds["decor"]
         << " decor";
     EXPECT_TRUE(GetCurrentProfile()->gardens[second].unlocked);
-    EXPECT_TRUE(Played(again, "pop")); // an animal arrived
+    for (const char* sound : {"pop", "trophy"}) EXPECT_TRUE(Played(again, sound)) << sound; // an animal, the trophy
     // The trophy's notices follow one another: the trophy, the garden unlocked.
     for (int i = 0; i < 3; ++i) {
         again.RunFor(300);
