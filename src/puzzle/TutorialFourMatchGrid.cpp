@@ -55,3 +55,13 @@ void TutorialFourMatchGrid::DrawOverlay(Graphics* g) {
     }
     FourMatchGrid::DrawOverlay(g);
 }
+
+void TutorialFourMatchGrid::OnTileLeftIdle(int x, int y) {
+    const CellPos first = mHintCells[0], second = mHintCells[1];
+    TutorialGrid<FourMatchGrid>::OnTileLeftIdle(x, y);
+    // The script's box is the only move its wait takes: it stays hinted.
+    if (!mFreePlay && mHintForced) {
+        mHintCells[0] = first;
+        mHintCells[1] = second;
+    }
+}

@@ -15,4 +15,5 @@ public:
     void HighlightCorners(CellPos previousA, CellPos previousB) override;
     bool IsValidBox() override;
     bool CanStartBoxAt() override;
+    void OnTileLeftIdle(int x, int y) override;
 };

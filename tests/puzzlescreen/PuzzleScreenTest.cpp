@@ -445,6 +445,10 @@ TEST_F(ScreenTest, BoxTutorialTakesOnlyTheHintedBox) {
     EXPECT_FALSE(dragBox(1, 1, 2, 2));
     EXPECT_EQ(board->GetWaitState(), BOARD_WAIT_MATCH);
     EXPECT_EQ(screen->mPoints, 0);
+    // A tile inside the hinted box leaving rest does not take the box away
+    // (the script could never go on without it).
+    board->OnTileLeftIdle(0, 0);
+    EXPECT_FALSE(board->mHintCells[0] == board->mHintCells[1]);
     // The hinted box, dragged either way, clears and the script goes on.
     EXPECT_TRUE(dragBox(1, 1, 0, 0));
     EXPECT_GT(screen->mPoints, 0);
