@@ -5,6 +5,8 @@
 // word of the toolbar and of the garden info panel.
 #include "widgets/PassiveWidget.h"
 
+#include <memory>
+
 class Image;
 
 class Meter : public PassiveWidget {
@@ -22,6 +24,10 @@ public:
     double mPulsePeriod = 0;
     Image* mIndicator;
 
+    // False once the meter is gone, for whoever keeps a copy.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+
+    ~Meter() override { *mAlive = false; }
     Meter(int x, int y, Image* bronzeImage, Image* silverImage, Image* goldImage, int valueHandle, int bronze,
           int silver, int gold);
 

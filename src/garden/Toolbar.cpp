@@ -164,9 +164,6 @@ void Toolbar::ButtonMouseLeave(int id) { PlayButtonLeave(*this, mButtonsByWidget
 void Toolbar::WidgetRemoved(int widgetId) {
     ToolbarInterface::WidgetRemoved(widgetId);
     ForgetScriptButton(widgetId, mButtonsById, mButtonsByWidgetId, mCarriedButton);
-    // A meter that left with its page is never highlighted again.
-    for (auto it = mMeters.begin(); it != mMeters.end();)
-        it = it->second && it->second->mId == widgetId ? mMeters.erase(it) : std::next(it);
 }
 
 void Toolbar::AddScriptButton() {
@@ -196,12 +193,18 @@ void Toolbar::AddScriptButton() {
 
 // ---- Meters and pages
 
+Meter* Toolbar::FindMeter(const std::string& value) {
+    auto it = mMeters.find(value);
+    if (it == mMeters.end() || !it->second.alive || !*it->second.alive) return nullptr;
+    return it->second.meter;
+}
+
 void Toolbar::AddMeter() {
     const std::string value = GetAttribute("value");
     auto* meter = new Meter(GetIntAttribute("x"), GetIntAttribute("y"), GetImageAttribute("bronze-image"),
                             GetImageAttribute("silver-image"), GetImageAttribute("gold-image"), ReadInt(value),
                             GetIntAttribute("bronze"), GetIntAttribute("silver"), GetIntAttribute("gold"));
-    mMeters[value] = meter;
+    mMeters[value] = MeterRef{meter, meter->mAlive};
     if (mCurrentLayer) mCurrentLayer->AddWidget(meter);
 }
 
@@ -285,8 +288,7 @@ bool Toolbar::HandleCustomTag(std::string& tag) {
     } else if (tag == "meter") {
         AddMeter();
     } else if (tag == "highlight-meter") {
-        auto it = mMeters.find(GetAttribute("value"));
-        if (it != mMeters.end()) it->second->SetHighlight(GetDoubleAttribute("increment"));
+        if (Meter* meter = FindMeter(GetAttribute("value"))) meter->SetHighlight(GetDoubleAttribute("increment"));
     } else if (tag == "get-cash") {
         const int* money = mMenu ? mMenu->GetShownMoney() : nullptr;
         if (!mCashHandle && money) mCashHandle = gLiveIntegers.Publish(money);

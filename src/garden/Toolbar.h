@@ -8,6 +8,7 @@
 #include "garden/ToolbarInterface.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 class ActiveGarden;
@@ -22,7 +23,13 @@ public:
     ScriptButton mCarriedButton;
     std::map<std::string, ScriptButton> mButtonsById;
     std::map<int, ScriptButton> mButtonsByWidgetId;
-    std::map<std::string, Meter*> mMeters;
+    // The meters by their value name; a meter goes with its page, so each
+    // is kept with its liveness flag.
+    struct MeterRef {
+        Meter* meter = nullptr;
+        std::shared_ptr<bool> alive;
+    };
+    std::map<std::string, MeterRef> mMeters;
     std::map<Image*, Image*> mGreyIcons;
     bool mPanelsHeld = false;
     std::string mRefreshScript;
@@ -55,6 +62,8 @@ public:
 
     // The button of that id; null when none.
     ScriptButton* FindButton(const std::string& id);
+    // The meter of that value name still on the toolbar; null when gone.
+    Meter* FindMeter(const std::string& value);
     // The garden shown on the toolbar's screen; null without one.
     ActiveGarden* GetCurrentGarden() const;
 

@@ -290,7 +290,8 @@ TEST_F(ToolbarTest, MetersFollowTheGardenAndTakeTheirPreview) {
 </animation>)");
     Toolbar* toolbar = ToolbarOf(menu);
     ASSERT_EQ(toolbar->mMeters.size(), 1u);
-    Meter* meter = toolbar->mMeters.begin()->second;
+    Meter* meter = toolbar->FindMeter(toolbar->mMeters.begin()->first);
+    ASSERT_NE(meter, nullptr);
     EXPECT_EQ(meter->mThresholds[0], 10);
     EXPECT_DOUBLE_EQ(meter->mHighlightTarget, 4.0);
     menu->GetCurrentGarden()->AddPlantSpace(6);
