@@ -2,7 +2,13 @@
 // play-through test runs it (baked game folder, fake clock, headless): one
 // iteration is one 10 ms update with its drawing and presentation. "Played"
 // steps the screen as it runs; "Redrawn" marks every widget dirty first, so
-// the whole screen is drawn each frame. Times are the main thread's. The
+// the whole screen is drawn each frame. The screens, in the order one game
+// reaches them: the title; the garden after the shop tutorial; the puzzle
+// at rest and during cascades (only updates with tiles moving are timed;
+// the moves between them are not); started again: the garden filled with
+// bought plants, animals and decor ("drisvalo" pays), the same garden with a
+// shop page open and the pointer on the toolbar; the screensaver showing
+// that garden. Times are the main thread's. The
 // game runs in an 800 x 600 window; with --full, full screen on SDL's dummy
 // desktop of 1024 x 768 (letterboxed and stretched).
 #include <benchmark/benchmark.h>
@@ -15,10 +21,12 @@
 #include <string>
 
 #include "GameDriver.h"
+#include "GardenMoves.h"
 
 #include "app/AppWidgetManager.h"
 #include "data/ProfileManager.h"
 #include "garden/MainMenu.h"
+#include "garden/ScreensaverMenu.h"
 #include "puzzle/PlayPuzzleMenu.h"
 #include "screens/DistributorScreen.h"
 #include "screens/EnterNameMenu.h"
@@ -28,7 +36,7 @@
 
 namespace {
 
-enum class Stage { None, Title, Garden, Puzzle, Failed };
+enum class Stage { None, Title, Garden, Puzzle, FullGarden, Shop, Screensaver, Failed };
 
 bool gFullScreen = false;
 // Real time from the game's start (its window made) until all content was read.
@@ -39,11 +47,29 @@ struct Game {
     std::unique_ptr<GameDriver> driver;
     Stage stage = Stage::None;
     std::chrono::steady_clock::time_point mStart;
+    int mItems = 0;
+
+    // Through the intro to the title screen with all content read; the
+    // first time, when that was is kept.
+    bool ToTitle() {
+        GameDriver& g = *driver;
+        bool ok = g.RunUntil([&] { return g.Showing<DistributorScreen>() != nullptr; }, 800);
+        g.Click(400, 300);
+        ok = ok && g.RunUntil([&] { return g.Showing<DistributorScreen>() != nullptr; }, 200);
+        g.Click(400, 300);
+        ok = ok && g.RunUntil([&] { return g.Showing<MyTitleScreen>() != nullptr; }, 3000);
+        ok = ok && g.RunUntil([&] { return g.App().mLoadingComplete; }, 2000000);
+        if (ok && gLoadSeconds < 0)
+            gLoadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
+        g.RunFor(50);
+        return ok;
+    }
 
     // Moves the game on to `want` the way a new player gets there.
     bool Reach(Stage want) {
         if (stage == Stage::Failed) return false;
-        if (!driver) {
+        bool ok = true;
+        if (stage == Stage::None && want >= Stage::Title) {
             // Windowed or full screen is the stored choice the game reads at start.
             std::filesystem::path folder = std::filesystem::path(home.mFolder.Path()) / "config" / "Tevrin" / "Tessaline";
             std::filesystem::create_directories(folder);
@@ -52,21 +78,12 @@ struct Game {
                 << "\nEnd\n";
             mStart = std::chrono::steady_clock::now();
             driver = std::make_unique<GameDriver>(home);
-        }
-        GameDriver& g = *driver;
-        bool ok = true;
-        if (stage == Stage::None && want >= Stage::Title) {
-            ok = g.RunUntil([&] { return g.Showing<DistributorScreen>() != nullptr; }, 800);
-            g.Click(400, 300);
-            ok = ok && g.RunUntil([&] { return g.Showing<DistributorScreen>() != nullptr; }, 200);
-            g.Click(400, 300);
-            ok = ok && g.RunUntil([&] { return g.Showing<MyTitleScreen>() != nullptr; }, 3000);
-            ok = ok && g.RunUntil([&] { return g.App().mLoadingComplete; }, 2000000);
-            if (ok) gLoadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
-            g.RunFor(50);
+            ok = ToTitle();
             stage = Stage::Title;
         }
+        GameDriver* d = driver.get();
         if (ok && stage == Stage::Title && want >= Stage::Garden) {
+            GameDriver& g = *d;
             g.ClickWidget(g.Showing<MyTitleScreen>()->mPlayButton);
             ok = g.RunUntil([&] { return g.Showing<EnterNameMenu>() != nullptr; }, 300);
             g.Type("Bench");
@@ -79,6 +96,7 @@ struct Game {
             stage = Stage::Garden;
         }
         if (ok && stage == Stage::Garden && want >= Stage::Puzzle) {
+            GameDriver& g = *d;
             g.Click(78, 88);
             ok = g.RunUntil([&] { return g.Showing<TimerMenu>() != nullptr; }, 300);
             g.RunFor(150);
@@ -86,6 +104,52 @@ struct Game {
             ok = ok && g.RunUntil([&] { return g.Showing<PlayPuzzleMenu>() != nullptr; }, 600);
             g.RunFor(200);
             stage = Stage::Puzzle;
+        }
+        if (ok && stage == Stage::Puzzle && want >= Stage::FullGarden) {
+            // Started again, the garden screen comes without the shop lesson.
+            // One driver at a time: each installs its clock and puts back the one before.
+            driver.reset();
+            driver = std::make_unique<GameDriver>(home);
+            GameDriver& g = *driver;
+            ok = ToTitle();
+            if (ok) g.ClickWidget(g.Showing<MyTitleScreen>()->mPlayButton);
+            ok = ok && g.RunUntil([&] { return g.Showing<MainMenu>() != nullptr; }, 600);
+            g.RunFor(200);
+            ClosePopups(g);
+            g.Type("drisvalo");
+            // Buying draws one update in ten; every one is drawn again after.
+            g.App().mDrawEvery = 10;
+            int bought = 0;
+            for (const char* kind : {"plant", "animal", "decor"})
+                for (int i = 0; i < 8 && ok; ++i) {
+                    if (!BuyItem(g, kind, "slot" + std::to_string(1 + i % 4))) break;
+                    ++bought;
+                    ClosePopups(g);
+                }
+            for (int i = 0; i < 3; ++i) {
+                g.RunFor(300);
+                ClosePopups(g);
+            }
+            g.App().mDrawEvery = 1;
+            g.RunFor(300);  // the animals walk and fly in
+            mItems = int(GetCurrentProfile()->gardens[GetCurrentProfile()->garden].items.size());
+            ok = ok && bought > 0 && g.Active() == g.Showing<MainMenu>();
+            stage = Stage::FullGarden;
+        }
+        if (ok && stage == Stage::FullGarden && want >= Stage::Shop) {
+            ok = PressToolbarButton(*driver, "tab-animals");
+            driver->RunFor(100);
+            stage = Stage::Shop;
+        }
+        if (ok && stage == Stage::Shop && want >= Stage::Screensaver) {
+            // The game quit, started again as the screensaver on the same home.
+            driver.reset();
+            driver = std::make_unique<GameDriver>(home, std::vector<std::string>{"-screensaver"});
+            GameDriver& saver = *driver;
+            ok = saver.RunUntil([&] { return saver.App().mLoadingComplete; }, 2000000) &&
+                 saver.RunUntil([&] { return saver.Showing<ScreensaverMenu>() != nullptr; }, 3000);
+            saver.RunFor(300);
+            stage = Stage::Screensaver;
         }
         if (!ok) stage = Stage::Failed;
         return ok && stage == want;
@@ -107,18 +171,59 @@ void ReportMemory(benchmark::State& st) {
     }
 }
 
-void Frames(benchmark::State& st, Stage stage, bool redrawn) {
+void Frames(benchmark::State& st, Stage stage, bool redrawn, int x = 560, int y = 330) {
     if (!TheGame().Reach(stage)) {
         st.SkipWithError("the screen was not reached");
         return;
     }
     GameDriver& g = *TheGame().driver;
-    // The pointer rests on the board or garden, away from the buttons.
-    g.MoveTo(560, 330);
+    // The pointer rests on the board or garden, away from the buttons
+    // (on the toolbar for the shop; the screensaver ends on a click only).
+    if (stage != Stage::Screensaver) g.MoveTo(x, y);
     for (auto _ : st) {
         if (redrawn) g.App().mWidgetPort->MarkAllDirty();
         g.RunFor(1);
     }
+    ReportMemory(st);
+}
+
+// The puzzle's board kept busy: whenever its tiles rest, the next move is
+// made (untimed); each timed update has tiles moving, falling or clearing.
+void Puzzle_Cascade(benchmark::State& st) {
+    if (!TheGame().Reach(Stage::Puzzle)) {
+        st.SkipWithError("the screen was not reached");
+        return;
+    }
+    GameDriver& g = *TheGame().driver;
+    int moves = 0;
+    for (auto _ : st) {
+        PlayPuzzleMenu* puzzle = g.Showing<PlayPuzzleMenu>();
+        PlayGrid* grid = puzzle ? puzzle->mGrid : nullptr;
+        if (!grid) {
+            st.SkipWithError("the puzzle ended");
+            break;
+        }
+        if (grid->GetBusyCount() == 0) {
+            st.PauseTiming();
+            for (int tries = 0; tries < 40 && grid->GetBusyCount() == 0; ++tries) {
+                const int wait = TutorialWait(grid);
+                if (wait == WAIT_CLICK || (wait == -1 && puzzle->mState != PUZZLE_PLAYING)) {
+                    g.Click(60, 560);  // a text over the board
+                } else if (wait == BOARD_WAIT_MATCH || wait == BOARD_WAIT_SWAP ||
+                           (wait == -1 && grid->IsInputAllowed())) {
+                    if (wait == -1) grid->FindHint();
+                    if (!(grid->mHintCells[0] == grid->mHintCells[1])) {
+                        MakeHintedMove(g, puzzle);
+                        ++moves;
+                    }
+                }
+                g.RunFor(1);
+            }
+            st.ResumeTiming();
+        }
+        g.RunFor(1);
+    }
+    st.counters["moves"] = moves;
     ReportMemory(st);
 }
 
@@ -128,6 +233,15 @@ void Garden_Played(benchmark::State& st) { Frames(st, Stage::Garden, false); }
 void Garden_Redrawn(benchmark::State& st) { Frames(st, Stage::Garden, true); }
 void Puzzle_Played(benchmark::State& st) { Frames(st, Stage::Puzzle, false); }
 void Puzzle_Redrawn(benchmark::State& st) { Frames(st, Stage::Puzzle, true); }
+void FullGarden_Played(benchmark::State& st) {
+    Frames(st, Stage::FullGarden, false);
+    st.counters["items"] = TheGame().mItems;
+}
+void FullGarden_Redrawn(benchmark::State& st) { Frames(st, Stage::FullGarden, true); }
+void Shop_Played(benchmark::State& st) { Frames(st, Stage::Shop, false, 400, 540); }
+void Shop_Redrawn(benchmark::State& st) { Frames(st, Stage::Shop, true, 400, 540); }
+void Screensaver_Played(benchmark::State& st) { Frames(st, Stage::Screensaver, false); }
+void Screensaver_Redrawn(benchmark::State& st) { Frames(st, Stage::Screensaver, true); }
 
 }  // namespace
 
@@ -138,6 +252,13 @@ BENCHMARK(Garden_Played)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Garden_Redrawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Puzzle_Played)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Puzzle_Redrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Puzzle_Cascade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullGarden_Played)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullGarden_Redrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Shop_Played)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Shop_Redrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Screensaver_Played)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Screensaver_Redrawn)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     for (int k = 1; k < argc; ++k)

@@ -4,6 +4,7 @@
 
 #include "RatioReporter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -99,6 +100,28 @@ void Bind(GfxSurface* target, GfxTexture* t0, GfxTexture* t1) {
     S().device->SetTexture(1, t1);
 }
 
+void SetStraight(bool on) {
+    SoftwareDevice* d = S().device;
+    d->SetRenderState(kRsSeparateAlphaBlendEnable, on);
+    d->SetRenderState(kRsSrcBlend, on ? kBlendSrcAlpha : kBlendOne);
+    d->SetRenderState(kRsSrcBlendAlpha, kBlendOne);
+    d->SetRenderState(kRsDestBlendAlpha, kBlendInvSrcAlpha);
+    d->SetRenderState(kRsBlendOpAlpha, kBlendOpAdd);
+}
+
+const std::vector<float>& LineEnds() {
+    static std::vector<float> ends = [] {
+        std::vector<float> e;
+        uint32_t s = 7;
+        for (int k = 0; k < 4000; ++k) {
+            s = s * 1664525u + 1013904223u;
+            e.push_back(float((s >> 8) % ((k & 1) ? kH : kW)));
+        }
+        return e;
+    }();
+    return ends;
+}
+
 // ---- ours ----
 
 void Ours_Copy1to1(benchmark::State& st) {
@@ -152,6 +175,52 @@ void Ours_FillOver(benchmark::State& st) {
     Bind(S().target, nullptr, nullptr);
     S().Mode(0, true);
     for (auto _ : st) S().Quad(0, 0, kW, kH, 0x80000000u);
+}
+// Point-sampled sprite scaled by 1.5.
+void Ours_ScaledPoint(benchmark::State& st) {
+    Bind(S().target, S().sprite, nullptr);
+    S().Mode(0, false);
+    S().device->SetSamplerState(0, kSampMinFilter, kFilterPoint);
+    for (auto _ : st) S().Quad(100, 100, 384, 384);
+    S().device->SetSamplerState(0, kSampMinFilter, kFilterLinear);
+}
+// Additive sprite tinted by a colour (glows, sparkles).
+void Ours_AddColored(benchmark::State& st) {
+    Bind(S().target, S().sprite, nullptr);
+    S().Mode(1, true);
+    for (auto _ : st) S().Quad(100, 100, 256, 256, 0x80808080u);
+}
+// Straight-alpha source (colour times its alpha, alpha over): pixman does
+// the same over with the source premultiplied.
+void Ours_StraightOver(benchmark::State& st) {
+    Bind(S().target, S().sprite, nullptr);
+    S().Mode(0, true);
+    SetStraight(true);
+    for (auto _ : st) S().Quad(100, 100, 256, 256);
+    SetStraight(false);
+}
+// Subtractive: destination minus source, clamped at 0 (pixman has no such operator).
+void Ours_Subtract1to1(benchmark::State& st) {
+    Bind(S().target, S().sprite, nullptr);
+    S().Mode(1, true);
+    S().device->SetRenderState(kRsBlendOp, kBlendOpRevSubtract);
+    for (auto _ : st) S().Quad(100, 100, 256, 256);
+    S().device->SetRenderState(kRsBlendOp, kBlendOpAdd);
+}
+// 1000 one-pixel lines of random ends, a translucent colour over the target,
+// as the display draws them (a line strip of the line and its end point).
+void Ours_Lines(benchmark::State& st) {
+    Bind(S().target, nullptr, nullptr);
+    S().Mode(0, true);
+    const auto& ends = LineEnds();
+    for (auto _ : st)
+        for (size_t k = 0; k + 3 < ends.size(); k += 4) {
+            float x1 = ends[k], y1 = ends[k + 1], x2 = ends[k + 2], y2 = ends[k + 3];
+            GfxVertex v[3] = {{x1, y1, 0, 1, 0x80402010u, 0, 0, 0, 0},
+                              {x2, y2, 0, 1, 0x80402010u, 0, 0, 0, 0},
+                              {x2 + 0.5f, y2 + 0.5f, 0, 1, 0x80402010u, 0, 0, 0, 0}};
+            S().device->DrawPrimitiveUP(kPrimLineStrip, 2, v, sizeof(GfxVertex));
+        }
 }
 void Ours_FillCopy(benchmark::State& st) {
     Bind(S().target, nullptr, nullptr);
@@ -244,10 +313,64 @@ void Pixman_FillOver(benchmark::State& st) {
     pixman_box32_t box = {0, 0, kW, kH};
     for (auto _ : st) pixman_image_fill_boxes(PIXMAN_OP_OVER, P().target, &c, 1, &box);
 }
+void Pixman_ScaledPoint(benchmark::State& st) {
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(256.0 / 384), pixman_double_to_fixed(256.0 / 384));
+    pixman_image_set_transform(P().sprite, &t);
+    for (auto _ : st)
+        pixman_image_composite32(PIXMAN_OP_OVER, P().sprite, nullptr, P().target, 0, 0, 0, 0, 100, 100, 384, 384);
+    pixman_image_set_transform(P().sprite, nullptr);
+}
+void Pixman_AddColored(benchmark::State& st) {
+    for (auto _ : st)
+        pixman_image_composite32(PIXMAN_OP_ADD, P().sprite, P().half, P().target, 0, 0, 0, 0, 100, 100, 256, 256);
+}
+void Pixman_StraightOver(benchmark::State& st) {
+    for (auto _ : st)
+        pixman_image_composite32(PIXMAN_OP_OVER, P().sprite, nullptr, P().target, 0, 0, 0, 0, 100, 100, 256, 256);
+}
 void Pixman_FillCopy(benchmark::State& st) {
     for (auto _ : st) pixman_fill(S().target->Row32(0), kW, 32, 0, 0, kW, kH, 0xFF204060u);
 }
 #endif
+
+// ---- plain loops where pixman has no matching operation ----
+
+void Loop_Subtract1to1(benchmark::State& st) {
+    for (auto _ : st)
+        for (int y = 0; y < 256; ++y) {
+            uint32_t* d = S().target->Row32(100 + y) + 100;
+            const uint32_t* s = &S().spritePx[size_t(y) * 256];
+            for (int x = 0; x < 256; ++x) {
+                uint32_t out = 0;
+                for (int sh = 0; sh < 32; sh += 8) {
+                    int c = int((d[x] >> sh) & 0xFF) - int((s[x] >> sh) & 0xFF);
+                    out |= uint32_t(c < 0 ? 0 : c) << sh;
+                }
+                d[x] = out;
+            }
+        }
+}
+// A DDA line (same steps and rounding) blending the colour over each pixel.
+void Loop_Lines(benchmark::State& st) {
+    const auto& ends = LineEnds();
+    const uint32_t c = 0x80402010u, inv = 255 - (c >> 24);
+    for (auto _ : st)
+        for (size_t k = 0; k + 3 < ends.size(); k += 4) {
+            double x1 = ends[k], y1 = ends[k + 1], dx = ends[k + 2] - x1, dy = ends[k + 3] - y1;
+            int steps = int(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))) + 1;
+            for (int i = 0; i < steps; ++i) {
+                int x = int(std::lround(x1 + dx * i / std::max(1, steps - 1)));
+                int y = int(std::lround(y1 + dy * i / std::max(1, steps - 1)));
+                if (x < 0 || x >= kW || y < 0 || y >= kH) continue;
+                uint32_t& d = S().target->Row32(y)[x];
+                uint32_t out = 0;
+                for (int sh = 0; sh < 32; sh += 8)
+                    out |= (((c >> sh) & 0xFF) + (((d >> sh) & 0xFF) * inv + 127) / 255) << sh;
+                d = out;
+            }
+        }
+}
 
 }  // namespace
 
@@ -270,11 +393,23 @@ PAIR(StretchPresent)
 PAIR(Masked)
 PAIR(FillOver)
 PAIR(FillCopy)
+PAIR(ScaledPoint)
+PAIR(AddColored)
+PAIR(StraightOver)
+BENCHMARK(Ours_Subtract1to1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Loop_Subtract1to1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Ours_Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Loop_Lines)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nours / a plain loop (no pixman operation does it)\n");
+    for (const char* base : {"Subtract1to1", "Lines"}) {
+        double o = reporter.times["Ours_" + std::string(base)], l = reporter.times["Loop_" + std::string(base)];
+        if (o > 0 && l > 0) std::printf("  %-16s %6.2f\n", base, o / l);
+    }
 #ifdef TESS_HAVE_PIXMAN
     std::printf("\nours / pixman (time per operation; below 1 is faster than pixman)\n");
     for (const auto& [name, t] : reporter.times) {

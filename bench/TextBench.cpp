@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "../tests/display/SheetLoader.h"
+#include "BenchDisplayHost.h"
 #include "display/AppImages.h"
 #include "display/D3DInterface.h"
 #include "display/FontData.h"
@@ -26,36 +26,6 @@ const char* const kParagraph =
     "on seeds, fountains and hedges - well-kept gardens bring visitors, and visitors bring more coins.\n"
     "Each puzzle has its own goal: clear the board, free the trapped tiles or reach the score before the "
     "time runs out.";
-
-class BenchHost : public DisplayHost, public SheetLoader {
-public:
-    AppImages images;
-    std::unique_ptr<D3DInterface> display;
-
-    BenchHost() {
-        gDisplayHost = this;
-        display = std::make_unique<D3DInterface>(this);
-        display->mCreateSystem = [] { return plat::GfxSystem::Create(false); };
-        display->Init(nullptr, true);
-        SetAssetLoader(this);
-    }
-    D3DInterface* GetDisplay() override { return display.get(); }
-    AppImages* GetAppImages() override { return &images; }
-    int GetAppWidth() const override { return 800; }
-    int GetAppHeight() const override { return 600; }
-
-};
-
-BenchHost& Host() {
-    static BenchHost host;
-    return host;
-}
-
-// The baked game folder: TESS_GAME_DIR, else build/game beside build/bench.
-std::string GameFolder() {
-    if (const char* dir = std::getenv("TESS_GAME_DIR")) return dir;
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "game").string();
-}
 
 ImageFont* BitmapFont() {
     static std::unique_ptr<ImageFont> font = [] {

@@ -1,6 +1,7 @@
 // The game played from start-up to quit as a player plays it, headless, on a
 // fake clock: every stage checks the screen shown and what the player keeps.
 #include "GameDriver.h"
+#include "GardenMoves.h"
 
 #include "data/NameTables.h"
 #include "data/GameStats.h"
@@ -63,33 +64,6 @@ TEST(PlayThrough, TheIntroLeadsToTheTitleScreenWithItsContentLoaded) {
 } // namespace
 
 namespace {
-
-// What a tutorial board waits for, or -1 on a board playing freely.
-int TutorialWait(PlayGrid* grid) {
-    if (auto* t = dynamic_cast<TutorialThreeMatchGrid*>(grid)) return t->mFreePlay ? -1 : t->Wait();
-    if (auto* t = dynamic_cast<TutorialFourMatchGrid*>(grid)) return t->mFreePlay ? -1 : t->Wait();
-    return -1;
-}
-
-// The screen point at the centre of a cell.
-Point CellCentre(PlayGrid* grid, const CellPos& c) {
-    Point p = GameDriver::CentreOf(grid);
-    return Point(p.mX - grid->mWidth / 2 + c.mX * grid->mTileSize + grid->mTileSize / 2,
-                 p.mY - grid->mHeight / 2 + c.mY * grid->mTileSize + grid->mTileSize / 2);
-}
-
-// The hinted move made as a player makes it: the two cells clicked in
-// 3-Match, the box dragged from corner to corner in Box Mode.
-void MakeHintedMove(GameDriver& game, PlayPuzzleMenu* puzzle) {
-    PlayGrid* grid = puzzle->mGrid;
-    Point a = CellCentre(grid, grid->mHintCells[0]), b = CellCentre(grid, grid->mHintCells[1]);
-    if (puzzle->mMode == BoxMode) {
-        game.Drag(a.mX, a.mY, b.mX, b.mY);
-    } else {
-        game.Click(a.mX, a.mY);
-        game.Click(b.mX, b.mY);
-    }
-}
 
 // Cells whose ground is still to be raised count for a move.
 int Unfinished(PlayGrid* grid, int x, int y) {
@@ -259,21 +233,8 @@ int PlayPuzzle(GameDriver& game, int maxSteps = 3000) {
     return moves;
 }
 
-Toolbar* ToolbarOf(GameDriver& game) {
-    MainMenu* menu = game.Showing<MainMenu>();
-    return menu ? dynamic_cast<Toolbar*>(menu->mToolbar) : nullptr;
-}
-
 // A toolbar button clicked by its script id.
-void ClickButton(GameDriver& game, const std::string& id) {
-    Toolbar* toolbar = ToolbarOf(game);
-    ASSERT_NE(toolbar, nullptr);
-    ScriptButton* button = toolbar->FindButton(id);
-    ASSERT_NE(button, nullptr) << id;
-    ASSERT_NE(button->widget, nullptr) << id;
-    game.ClickWidget(button->widget);
-    game.RunFor(60);
-}
+void ClickButton(GameDriver& game, const std::string& id) { ASSERT_TRUE(PressToolbarButton(game, id)) << id; }
 
 // The shop's tab opened, one of its items taken and put down in the garden.
 void BuyAndPlace(GameDriver& game, const std::string& tab, const std::string& slot, int x, int y) {
@@ -285,67 +246,6 @@ void BuyAndPlace(GameDriver& game, const std::string& tab, const std::string& sl
     game.MoveTo(x, y);
     game.Click(x, y);
     game.RunFor(100);
-}
-
-// The first button found in a widget's tree, depth first.
-ButtonWidget* FirstButton(WidgetContainer* container) {
-    for (Widget* w : container->mWidgets) {
-        if (auto* b = dynamic_cast<ButtonWidget*>(w); b && b->mVisible && !b->mDisabled) return b;
-        if (ButtonWidget* b = FirstButton(w)) return b;
-    }
-    return nullptr;
-}
-
-// Popups over the garden (a trophy, a garden unlocked) closed by their
-// button, as a player reads and closes them. Returns how many were closed.
-int ClosePopups(GameDriver& game) {
-    int closed = 0;
-    for (int i = 0; i < 6; ++i) {
-        game.RunFor(150);
-        Menu* active = game.Active();
-        if (!active || dynamic_cast<MainMenu*>(active)) break;
-        // The chooser a trophy's notice offers is left by its Back button.
-        auto* chooser = dynamic_cast<SelectGardenMenu*>(active);
-        ButtonWidget* button = chooser ? chooser->mBackButton : FirstButton(active);
-        if (!button) break;
-        static int popups = 0;
-        game.Shot("popup-" + std::to_string(++popups) + "-" + typeid(*active).name());
-        game.ClickWidget(button);
-        ++closed;
-    }
-    game.RunFor(60);
-    return closed;
-}
-
-// An item of the shop bought as a player buys it: the tab's page opened
-// (until its slot sells that kind), the slot's item taken and put down on
-// a spot of the garden's front, the next spot tried (the item taken again)
-// where the garden refuses it. Animals walk in by themselves. True once
-// the garden holds one more.
-bool BuyItem(GameDriver& game, const std::string& kind, const std::string& slot) {
-    const std::string garden = GetCurrentProfile()->garden;
-    auto count = [&] { return GetCurrentProfile()->gardens[garden].items.size(); };
-    const size_t before = count();
-    for (int y : {480, 510, 450, 540})
-        for (int x = 175; x <= 700; x += 44) {
-            if (game.Active() != game.Showing<MainMenu>()) return false;
-            for (int tries = 0; tries < 3; ++tries) {
-                ScriptButton* button = ToolbarOf(game)->FindButton(slot);
-                if (button && button->action == "buy-" + kind) break;
-                ClickButton(game, "tab-" + std::string(kind == "plant" ? "plants" : kind == "animal" ? "animals" : "decor"));
-            }
-            ClickButton(game, slot);
-            game.RunFor(40);
-            if (count() > before) return true;
-            // The carried item follows the pointer over a few updates.
-            game.MoveTo(x, y);
-            game.RunFor(12);
-            game.Click(x, y);
-            game.RunFor(30);
-            if (count() > before) return true;
-            game.RunFor(120); // the refusal's notice goes
-        }
-    return false;
 }
 
 // The sound player has played the named sound this run.
