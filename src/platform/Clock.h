@@ -23,7 +23,8 @@ Clock& CurrentClock();
 // keeps ownership and must keep it alive while it is current.
 void SetCurrentClock(Clock* clock);
 
-// Puts a clock in place for a scope, restoring the previous one after.
+// Puts a clock in place for a scope, restoring the previous one after. A
+// scope that ends while a newer one is alive leaves the newer clock current.
 class ScopedClock {
 public:
     explicit ScopedClock(Clock& clock);

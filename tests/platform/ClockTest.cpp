@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,17 @@ TEST(Clock, CurrentClockCanBeSwappedAndRestored) {
     SetCurrentClock(&fake);
     EXPECT_EQ(&CurrentClock(), &fake);
     SetCurrentClock(nullptr);
+    EXPECT_EQ(&CurrentClock(), real);
+}
+
+TEST(Clock, AnOlderScopeEndingFirstLeavesTheNewerClockInPlace) {
+    Clock* real = &CurrentClock();
+    FakeClock first(1), second(2);
+    auto older = std::make_unique<ScopedClock>(first);
+    auto newer = std::make_unique<ScopedClock>(second);
+    older.reset();
+    EXPECT_EQ(&CurrentClock(), &second);
+    newer.reset();
     EXPECT_EQ(&CurrentClock(), real);
 }
 
