@@ -264,6 +264,55 @@ __attribute__((target("avx2"))) inline __m256i OverV8(__m256i v, __m256i dv) {
     return _mm256_adds_epu8(v, _mm256_packus_epi16(out[0], out[1]));
 }
 
+__attribute__((target("avx2"))) inline __m256i Mul8v8(__m256i a, __m256i b) {
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
+__attribute__((target("avx2"))) inline __m256i Lerpv8(__m256i c0, __m256i c1, __m256i w) {
+    __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c0, iw), _mm256_mullo_epi16(c1, w)),
+                                 _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(t, 8);
+}
+// A per-pixel weight in every 16-bit channel lane of pixels 0, 1, 4, 5 (lo) or 2, 3, 6, 7 (hi).
+__attribute__((target("avx2"))) inline void Spread8(__m256i w, __m256i* lo, __m256i* hi) {
+    w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    *lo = _mm256_unpacklo_epi32(w, w);
+    *hi = _mm256_unpackhi_epi32(w, w);
+}
+
+// The horizontal bilinear pass (LerpColumns) eight pixels at a time.
+__attribute__((target("avx2"))) int LerpColumnsAvx2(uint32_t* out, const uint32_t* r, const int* a, const int* b,
+                                                   const uint32_t* w, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const int* texels = reinterpret_cast<const int*>(r);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i c0 = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k)), 4);
+        __m256i c1 = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k)), 4);
+        __m256i wl, wh;
+        Spread8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + k)), &wl, &wh);
+        __m256i lo = Lerpv8(_mm256_unpacklo_epi8(c0, zero), _mm256_unpacklo_epi8(c1, zero), wl);
+        __m256i hi = Lerpv8(_mm256_unpackhi_epi8(c0, zero), _mm256_unpackhi_epi8(c1, zero), wh);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+    }
+    return k;
+}
+
+// The vertical bilinear pass (LerpRows) eight pixels at a time.
+__attribute__((target("avx2"))) int LerpRowsAvx2(uint32_t* out, const uint32_t* h0, const uint32_t* h1, uint32_t wy, int n) {
+    const __m256i zero = _mm256_setzero_si256(), w = _mm256_set1_epi16(short(wy));
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h0 + k));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h1 + k));
+        __m256i lo = Lerpv8(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), w);
+        __m256i hi = Lerpv8(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), w);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+    }
+    return k;
+}
+
 __attribute__((target("avx2"))) int OverRowAvx2(uint32_t* d, const uint32_t* s, int n) {
     const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
     int k = 0;
@@ -429,6 +478,9 @@ void ModulateRows(uint32_t* row, const uint32_t* mask, int n) {
 // Horizontal bilinear pass over one texture row.
 void LerpColumns(uint32_t* out, const uint32_t* r, const int* a, const int* b, const uint32_t* w, int n) {
     int k = 0;
+#if defined(TESS_HAVE_AVX2_PATHS)
+    if (WideSimd()) k = LerpColumnsAvx2(out, r, a, b, w, n);
+#endif
 #if defined(__SSE2__)
     for (; k + 2 <= n; k += 2) {
         __m128i c0 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r[a[k]])), _mm_cvtsi32_si128(int(r[a[k + 1]])));
@@ -447,6 +499,9 @@ void LerpRows(uint32_t* out, const uint32_t* h0, const uint32_t* h1, uint32_t wy
         return;
     }
     int k = 0;
+#if defined(TESS_HAVE_AVX2_PATHS)
+    if (WideSimd()) k = LerpRowsAvx2(out, h0, h1, wy, n);
+#endif
 #if defined(__SSE2__)
     __m128i vy = _mm_set1_epi16(short(wy));
     for (; k + 4 <= n; k += 4) {
@@ -733,7 +788,10 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
     uint32_t* out = row.data();
     thread_local std::vector<uint32_t> maskRow;
     if (t1.pixels && maskRow.size() < size_t(n)) maskRow.resize(size_t(n));
+    // Filtered texels that need no colour, mask or blend go straight to the target.
+    const bool direct = st.blend.kind == BlendKind::Copy && t0.pixels && !exact && !t1.pixels && color == 0xFFFFFFFFu;
     for (int j = j0; j < j1; ++j) {
+        if (direct) out = tg.pixels + size_t(j) * tg.pitch + i0;
         if (!t0.pixels) {
             std::fill(out, out + n, color);
         } else if (exact) {
@@ -763,7 +821,7 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
             }
             ModulateRows(out, m, n);
         }
-        BlendRow(st.blend, tg.pixels + size_t(j) * tg.pitch + i0, out, n);
+        if (!direct) BlendRow(st.blend, tg.pixels + size_t(j) * tg.pitch + i0, out, n);
     }
     return true;
 }
@@ -970,23 +1028,6 @@ struct Fixed8 {
         return r;
     }
 };
-
-__attribute__((target("avx2"))) inline __m256i Mul8v8(__m256i a, __m256i b) {
-    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
-    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
-}
-__attribute__((target("avx2"))) inline __m256i Lerpv8(__m256i c0, __m256i c1, __m256i w) {
-    __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
-    __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c0, iw), _mm256_mullo_epi16(c1, w)),
-                                 _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(t, 8);
-}
-// A per-pixel weight in every 16-bit channel lane of pixels 0, 1, 4, 5 (lo) or 2, 3, 6, 7 (hi).
-__attribute__((target("avx2"))) inline void Spread8(__m256i w, __m256i* lo, __m256i* hi) {
-    w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    *lo = _mm256_unpacklo_epi32(w, w);
-    *hi = _mm256_unpackhi_epi32(w, w);
-}
 
 struct Sampler8 {
     const uint32_t* px = nullptr;
@@ -1281,13 +1322,23 @@ inline int RoundHalfAway(double v) {
 }
 
 // Calls put(pixel) for every step of the line that lies in the clip area.
+// A block of steps is located (and its pixels fetched ahead) before any is
+// blended: most steps of a steep line are on another cache line.
 template <class Put>
 void LineSteps(const State& st, const GfxVertex& a, double dx, double dy, int steps, Put put) {
     const double ax = a.x, ay = a.y;
-    for (int k = 0; k < steps; ++k) {
-        int x = RoundHalfAway(ax + dx * k / steps), y = RoundHalfAway(ay + dy * k / steps);
-        if (x < st.clipLeft || x >= st.clipRight || y < st.clipTop || y >= st.clipBottom) continue;
-        put(st.target.pixels + size_t(y) * st.target.pitch + x);
+    constexpr int kBlock = 32;
+    uint32_t* at[kBlock];
+    for (int k0 = 0; k0 < steps; k0 += kBlock) {
+        int m = 0;
+        for (int k = k0; k < std::min(steps, k0 + kBlock); ++k) {
+            int x = RoundHalfAway(ax + dx * k / steps), y = RoundHalfAway(ay + dy * k / steps);
+            if (x < st.clipLeft || x >= st.clipRight || y < st.clipTop || y >= st.clipBottom) continue;
+            at[m] = st.target.pixels + size_t(y) * st.target.pitch + x;
+            __builtin_prefetch(at[m], 1);
+            ++m;
+        }
+        for (int i = 0; i < m; ++i) put(at[i]);
     }
 }
 

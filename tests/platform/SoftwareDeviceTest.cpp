@@ -381,6 +381,43 @@ TEST_F(DeviceTest, FixedPointTrianglesMatchTheDoublePath) {
     EXPECT_LT(differing * 1000, total) << differing << " of " << total;
 }
 
+// Quads through the span loops (1:1, shifted, scaled, coloured, masked, every
+// draw mode, both filters) give the same pixels with the AVX2 loops as with
+// the SSE2 ones.
+TEST_F(DeviceTest, WideAndNarrowLoopsDrawTheSamePixels) {
+    if (!raster::WideSimdAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
+    mDevice->Release();
+    mTarget->Release();
+    Make(90, 70);
+    std::mt19937 rng(33);
+    std::uniform_real_distribution<float> shift(-0.5f, 0.5f), scale(0.3f, 3.0f);
+    for (int trial = 0; trial < 80; ++trial) {
+        int w = 2 + int(rng() % 40), h = 1 + int(rng() % 30);
+        mDevice->SetTexture(0, trial % 9 == 8 ? nullptr : Texture(w, h, Pattern(w, h, trial)));
+        mDevice->SetTexture(1, trial % 4 == 3 ? Texture(7, 6, Pattern(7, 6, trial + 500)) : nullptr);
+        Mode(trial % 5);
+        Filter(trial % 3 != 0);
+        mDevice->SetSamplerState(1, kSampMagFilter, kFilterLinear);
+        float sx = trial % 6 == 0 ? 1.0f : scale(rng), sy = trial % 6 == 0 ? 1.0f : scale(rng);
+        float x = 3 + (trial % 2 ? shift(rng) : 0.0f), y = 2 + (trial % 2 ? shift(rng) : 0.0f);
+        GfxVertex v[4];
+        Quad(v, x - 0.5f, y - 0.5f, x + w * sx - 0.5f, y + h * sy - 0.5f, 0, 0, 1, 1,
+             trial % 3 == 1 ? 0xC0806040u : 0xFFFFFFFFu);
+        auto bg = Pattern(90, 70, trial + 77);
+        std::vector<uint32_t> result[2];
+        for (int wide = 0; wide < 2; ++wide) {
+            raster::SetWideSimd(wide == 1);
+            for (int r = 0; r < 70; ++r) std::memcpy(mTarget->Row32(r), &bg[r * 90], 90 * 4);
+            DrawQuad(v);
+            result[wide] = Pixels();
+        }
+        ASSERT_EQ(result[0], result[1]) << "trial " << trial;
+        for (auto* t : mTex) t->Release();
+        mTex.clear();
+    }
+    raster::SetWideSimd(true);
+}
+
 // A line strip steps from each point to the next, one pixel per step at the
 // rounded positions, the end point excluded.
 TEST_F(DeviceTest, LinesStepThroughRoundedPositions) {
