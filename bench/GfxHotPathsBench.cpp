@@ -26,6 +26,8 @@ using namespace plat;
 namespace {
 
 constexpr int kW = 800, kH = 600;
+// Vertex colours of OverGradient: top left, bottom left, top right, bottom right.
+constexpr uint32_t kCorners[4] = {0xFFFFFFFFu, 0xC04080FFu, 0x80FF8040u, 0x40808080u};
 
 std::vector<uint32_t> Pixels(int w, int h, uint32_t seed, bool opaque) {
     std::vector<uint32_t> px(size_t(w) * h);
@@ -48,6 +50,7 @@ struct Scene {
     GfxTexture* sprite = nullptr;    // 256 x 256 translucent
     GfxTexture* mask = nullptr;      // 256 x 256
     std::vector<uint32_t> opaquePx, spritePx, maskPx;
+    std::vector<uint32_t> gradientPx;  // 256 x 256: the corner colours of OverGradient, interpolated
 
     Scene() {
         GfxPresentParams p;
@@ -62,6 +65,18 @@ struct Scene {
         opaque = Texture(kW, kH, opaquePx);
         sprite = Texture(256, 256, spritePx);
         mask = Texture(256, 256, maskPx);
+        gradientPx.resize(256 * 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                uint32_t c = 0;
+                for (int sh = 0; sh < 32; sh += 8) {
+                    auto ch = [&](int k) { return double((kCorners[k] >> sh) & 0xFF); };
+                    double fx = (x + 0.5) / 256, fy = (y + 0.5) / 256;
+                    double top = ch(0) + (ch(2) - ch(0)) * fx, bottom = ch(1) + (ch(3) - ch(1)) * fx;
+                    c |= uint32_t(std::lround(top + (bottom - top) * fy)) << sh;
+                }
+                gradientPx[size_t(y) * 256 + x] = c;
+            }
     }
     GfxTexture* Texture(int w, int h, const std::vector<uint32_t>& px) {
         GfxTexture* t = nullptr;
@@ -161,6 +176,19 @@ void Ours_RotatedOver(benchmark::State& st) {
                 cx[k] < 0 ? 0.0f : 1.0f, cy[k] < 0 ? 0.0f : 1.0f, 0, 0};
     for (auto _ : st) S().device->DrawPrimitiveUP(kPrimTriangleStrip, 2, v, sizeof(GfxVertex));
 }
+// The general triangle path with a colour per vertex: a sprite under a
+// gradient of four corner colours (pixman: a component-alpha mask holding the
+// interpolated colours).
+void Ours_OverGradient(benchmark::State& st) {
+    Bind(S().target, S().sprite, nullptr);
+    S().Mode(0, true);
+    const float x = 100, y = 100;
+    GfxVertex v[4] = {{x - 0.5f, y - 0.5f, 0, 1, kCorners[0], 0, 0, 0, 0},
+                      {x - 0.5f, y + 255.5f, 0, 1, kCorners[1], 0, 1, 0, 0},
+                      {x + 255.5f, y - 0.5f, 0, 1, kCorners[2], 1, 0, 0, 0},
+                      {x + 255.5f, y + 255.5f, 0, 1, kCorners[3], 1, 1, 0, 0}};
+    for (auto _ : st) S().device->DrawPrimitiveUP(kPrimTriangleStrip, 2, v, sizeof(GfxVertex));
+}
 void Ours_StretchPresent(benchmark::State& st) {
     Bind(S().big, S().opaque, nullptr);
     S().Mode(4, true);
@@ -236,7 +264,7 @@ pixman_image_t* Wrap(int w, int h, uint32_t* px) {
 }
 
 struct PixScene {
-    pixman_image_t *target, *big, *opaque, *sprite, *mask, *half;
+    pixman_image_t *target, *big, *opaque, *sprite, *mask, *half, *gradient;
     PixScene() {
         target = Wrap(kW, kH, S().target->Row32(0));
         big = Wrap(1440, 1080, S().big->Row32(0));
@@ -245,6 +273,8 @@ struct PixScene {
         mask = Wrap(256, 256, S().maskPx.data());
         pixman_color_t c = {0x8080, 0x8080, 0x8080, 0x8080};
         half = pixman_image_create_solid_fill(&c);
+        gradient = Wrap(256, 256, S().gradientPx.data());
+        pixman_image_set_component_alpha(gradient, 1);
     }
 };
 
@@ -292,6 +322,10 @@ void Pixman_RotatedOver(benchmark::State& st) {
         pixman_image_composite32(PIXMAN_OP_OVER, P().sprite, nullptr, P().target, 225, 125, 0, 0, 225, 125, 350, 350);
     pixman_image_set_transform(P().sprite, nullptr);
     pixman_image_set_filter(P().sprite, PIXMAN_FILTER_NEAREST, nullptr, 0);
+}
+void Pixman_OverGradient(benchmark::State& st) {
+    for (auto _ : st)
+        pixman_image_composite32(PIXMAN_OP_OVER, P().sprite, P().gradient, P().target, 0, 0, 0, 0, 100, 100, 256, 256);
 }
 void Pixman_StretchPresent(benchmark::State& st) {
     pixman_transform_t t;
@@ -389,6 +423,7 @@ PAIR(Add1to1)
 PAIR(OverColored)
 PAIR(OverSubPixel)
 PAIR(RotatedOver)
+PAIR(OverGradient)
 PAIR(StretchPresent)
 PAIR(Masked)
 PAIR(FillOver)

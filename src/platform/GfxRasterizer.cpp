@@ -264,6 +264,55 @@ __attribute__((target("avx2"))) inline __m256i OverV8(__m256i v, __m256i dv) {
     return _mm256_adds_epu8(v, _mm256_packus_epi16(out[0], out[1]));
 }
 
+__attribute__((target("avx2"))) inline __m256i Mul8v8(__m256i a, __m256i b) {
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
+__attribute__((target("avx2"))) inline __m256i Lerpv8(__m256i c0, __m256i c1, __m256i w) {
+    __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c0, iw), _mm256_mullo_epi16(c1, w)),
+                                 _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(t, 8);
+}
+// A per-pixel weight in every 16-bit channel lane of pixels 0, 1, 4, 5 (lo) or 2, 3, 6, 7 (hi).
+__attribute__((target("avx2"))) inline void Spread8(__m256i w, __m256i* lo, __m256i* hi) {
+    w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    *lo = _mm256_unpacklo_epi32(w, w);
+    *hi = _mm256_unpackhi_epi32(w, w);
+}
+
+// The horizontal bilinear pass (LerpColumns) eight pixels at a time.
+__attribute__((target("avx2"))) int LerpColumnsAvx2(uint32_t* out, const uint32_t* r, const int* a, const int* b,
+                                                   const uint32_t* w, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const int* texels = reinterpret_cast<const int*>(r);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i c0 = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k)), 4);
+        __m256i c1 = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k)), 4);
+        __m256i wl, wh;
+        Spread8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + k)), &wl, &wh);
+        __m256i lo = Lerpv8(_mm256_unpacklo_epi8(c0, zero), _mm256_unpacklo_epi8(c1, zero), wl);
+        __m256i hi = Lerpv8(_mm256_unpackhi_epi8(c0, zero), _mm256_unpackhi_epi8(c1, zero), wh);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+    }
+    return k;
+}
+
+// The vertical bilinear pass (LerpRows) eight pixels at a time.
+__attribute__((target("avx2"))) int LerpRowsAvx2(uint32_t* out, const uint32_t* h0, const uint32_t* h1, uint32_t wy, int n) {
+    const __m256i zero = _mm256_setzero_si256(), w = _mm256_set1_epi16(short(wy));
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h0 + k));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h1 + k));
+        __m256i lo = Lerpv8(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), w);
+        __m256i hi = Lerpv8(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), w);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+    }
+    return k;
+}
+
 __attribute__((target("avx2"))) int OverRowAvx2(uint32_t* d, const uint32_t* s, int n) {
     const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
     int k = 0;
@@ -293,6 +342,37 @@ __attribute__((target("avx2"))) int ModulateOverRowAvx2(uint32_t* d, const uint3
         __m256i c = _mm256_packus_epi16(lo, hi);
         __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), OverV8(c, dv));
+    }
+    return k;
+}
+
+// Straight-alpha source (colour times its alpha) over the destination; runs
+// of opaque and fully transparent sources as BlendRuns takes them.
+__attribute__((target("avx2"))) int StraightRowAvx2(uint32_t* d, const uint32_t* s, int n) {
+    const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i ff = _mm256_set1_epi16(0xFF), half = _mm256_set1_epi16(128), m257 = _mm256_set1_epi16(257);
+    const __m256i alphaLane = _mm256_set1_epi64x(int64_t(0x00FF000000000000));
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
+        __m256i va = _mm256_and_si256(v, alpha);
+        int opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(va, alpha));
+        if (opaque == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), v);
+            continue;
+        }
+        if (opaque == 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(va, zero)) == -1) continue;
+        __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+        __m256i out[2];
+        for (int h = 0; h < 2; ++h) {
+            __m256i sl = h ? _mm256_unpackhi_epi8(v, zero) : _mm256_unpacklo_epi8(v, zero);
+            __m256i dl = h ? _mm256_unpackhi_epi8(dv, zero) : _mm256_unpacklo_epi8(dv, zero);
+            __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sl, 0xFF), 0xFF);
+            __m256i sc = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(sl, _mm256_or_si256(a, alphaLane)), half), m257);
+            __m256i dc = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(dl, _mm256_xor_si256(a, ff)), half), m257);
+            out[h] = _mm256_adds_epu16(sc, dc);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), _mm256_packus_epi16(out[0], out[1]));
     }
     return k;
 }
@@ -398,6 +478,9 @@ void ModulateRows(uint32_t* row, const uint32_t* mask, int n) {
 // Horizontal bilinear pass over one texture row.
 void LerpColumns(uint32_t* out, const uint32_t* r, const int* a, const int* b, const uint32_t* w, int n) {
     int k = 0;
+#if defined(TESS_HAVE_AVX2_PATHS)
+    if (WideSimd()) k = LerpColumnsAvx2(out, r, a, b, w, n);
+#endif
 #if defined(__SSE2__)
     for (; k + 2 <= n; k += 2) {
         __m128i c0 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r[a[k]])), _mm_cvtsi32_si128(int(r[a[k + 1]])));
@@ -416,6 +499,9 @@ void LerpRows(uint32_t* out, const uint32_t* h0, const uint32_t* h1, uint32_t wy
         return;
     }
     int k = 0;
+#if defined(TESS_HAVE_AVX2_PATHS)
+    if (WideSimd()) k = LerpRowsAvx2(out, h0, h1, wy, n);
+#endif
 #if defined(__SSE2__)
     __m128i vy = _mm_set1_epi16(short(wy));
     for (; k + 4 <= n; k += 4) {
@@ -551,6 +637,9 @@ void BlendRow(const Blend& blend, uint32_t* d, const uint32_t* s, int n) {
     }
     case BlendKind::Straight: {
         int k = 0;
+#if defined(TESS_HAVE_AVX2_PATHS)
+        if (WideSimd()) k = StraightRowAvx2(d, s, n);
+#endif
 #if defined(__SSE2__)
         k = BlendRuns(d, s, n, k, IsTransparent, StraightV);
 #endif
@@ -699,7 +788,10 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
     uint32_t* out = row.data();
     thread_local std::vector<uint32_t> maskRow;
     if (t1.pixels && maskRow.size() < size_t(n)) maskRow.resize(size_t(n));
+    // Filtered texels that need no colour, mask or blend go straight to the target.
+    const bool direct = st.blend.kind == BlendKind::Copy && t0.pixels && !exact && !t1.pixels && color == 0xFFFFFFFFu;
     for (int j = j0; j < j1; ++j) {
+        if (direct) out = tg.pixels + size_t(j) * tg.pitch + i0;
         if (!t0.pixels) {
             std::fill(out, out + n, color);
         } else if (exact) {
@@ -729,7 +821,7 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
             }
             ModulateRows(out, m, n);
         }
-        BlendRow(st.blend, tg.pixels + size_t(j) * tg.pitch + i0, out, n);
+        if (!direct) BlendRow(st.blend, tg.pixels + size_t(j) * tg.pitch + i0, out, n);
     }
     return true;
 }
@@ -752,6 +844,323 @@ struct PlaneSetup {
         return p;
     }
 };
+
+}  // namespace
+
+namespace {
+
+// Spans are shaded four pixels at a time into a row buffer this much longer.
+constexpr size_t kSpanPad = 8;
+
+#if defined(__SSE2__)
+// One attribute along a span in 32.32 fixed point, biased by one half so that
+// the integer part is the value rounded to nearest; four pixels a step.
+struct Fixed4 {
+    int64_t f = 0, df = 0;  // the first pixel's value and the step
+    __m128i lo, hi, step;   // pixels 0, 1 and 2, 3
+    bool Set(const Plane& p, double x, double y, int n) {
+        constexpr double kLimit = 1073741824.0;  // values and steps held well inside 64 bits
+        double v = p.At(x, y), d = p.dx, end = v + d * (n - 1);
+        if (!(std::fabs(v) < kLimit && std::fabs(end) < kLimit && std::fabs(d) < kLimit / 16)) return false;
+        f = int64_t(std::llround(v * 4294967296.0)) + (int64_t(1) << 31);
+        df = int64_t(std::llround(d * 4294967296.0));
+        lo = _mm_set_epi64x(f + df, f);
+        hi = _mm_set_epi64x(f + 3 * df, f + 2 * df);
+        step = _mm_set1_epi64x(4 * df);
+        return true;
+    }
+    // The next four pixels' rounded values as 32-bit lanes.
+    __m128i Next() {
+        __m128i r = _mm_castps_si128(
+            _mm_shuffle_ps(_mm_castsi128_ps(lo), _mm_castsi128_ps(hi), _MM_SHUFFLE(3, 1, 3, 1)));
+        lo = _mm_add_epi64(lo, step);
+        hi = _mm_add_epi64(hi, step);
+        return r;
+    }
+};
+
+bool FixedOk(const Texture& t) { return !t.pixels || (t.width < 32768 && t.height < 32768 && t.pitch < 32768); }
+
+// Four fetches of one texture, the arithmetic of Fetch.
+struct Sampler4 {
+    const uint32_t* px = nullptr;
+    __m128i hi, mul;  // last column x4 and row x4 (16-bit); (1, pitch) pairs
+    __m128i hiPair, lastPair;  // the same with the last column pair's left column; that column x4 (32-bit)
+    bool linear = false, pairs = false;
+    void Init(const Texture& t) {
+        px = t.pixels;
+        linear = t.linear;
+        pairs = t.width >= 2;
+        hiPair = _mm_set_epi16(short(t.height - 1), short(t.height - 1), short(t.height - 1), short(t.height - 1),
+                               short(t.width - 2), short(t.width - 2), short(t.width - 2), short(t.width - 2));
+        lastPair = _mm_set1_epi32(t.width - 2);
+        hi = _mm_set_epi16(short(t.height - 1), short(t.height - 1), short(t.height - 1), short(t.height - 1),
+                           short(t.width - 1), short(t.width - 1), short(t.width - 1), short(t.width - 1));
+        mul = _mm_set1_epi32(int(uint32_t(t.pitch) << 16 | 1u));
+    }
+    // Columns in lanes 0-3 and rows in lanes 4-7, clamped to 0..limit.
+    static __m128i Clamp(__m128i x, __m128i y, __m128i limit) {
+        return _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(x, y), _mm_setzero_si128()), limit);
+    }
+    // Texels at the columns of xs and rows of ys and one column right of them.
+    void PairRow(__m128i xs, __m128i ys, __m128i* left, __m128i* right) const {
+        alignas(16) int32_t i[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), _mm_madd_epi16(_mm_unpacklo_epi16(xs, _mm_unpackhi_epi64(ys, ys)), mul));
+        auto pair = [&](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + i[k])); };
+        __m128 p01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(0), pair(1)));
+        __m128 p23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(2), pair(3)));
+        *left = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+        *right = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    // Texels at the columns of xs and rows of ys.
+    __m128i Gather(__m128i xs, __m128i ys) const {
+        alignas(16) int32_t i[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(i), _mm_madd_epi16(_mm_unpacklo_epi16(xs, _mm_unpackhi_epi64(ys, ys)), mul));
+        return _mm_set_epi32(int(px[i[3]]), int(px[i[2]]), int(px[i[1]]), int(px[i[0]]));
+    }
+    // Four samples at texel positions su, sv (1/256 texel), as 16-bit channels
+    // of pixels 0, 1 (lo) and 2, 3 (hi).
+    void Sample(__m128i su, __m128i sv, __m128i* lo, __m128i* hi4) const {
+        if (!linear) {
+            __m128i xy = Clamp(_mm_srai_epi32(su, 8), _mm_srai_epi32(sv, 8), hi);
+            __m128i t = Gather(xy, xy);
+            *lo = Unpack(t, 0);
+            *hi4 = Unpack(t, 1);
+            return;
+        }
+        const __m128i c128 = _mm_set1_epi32(128), c255 = _mm_set1_epi32(255), one = _mm_set1_epi32(1);
+        __m128i s = _mm_sub_epi32(su, c128), r = _mm_sub_epi32(sv, c128);
+        __m128i x0 = _mm_srai_epi32(s, 8), y0 = _mm_srai_epi32(r, 8);
+        __m128i wx = _mm_and_si128(s, c255), wy = _mm_and_si128(r, c255);
+        __m128i tl, tr, bl, br;
+        if (pairs) {
+            // Both texels of a row in one 64-bit load, as the eight-pixel loop does.
+            __m128i a = Clamp(x0, y0, hiPair), b = Clamp(x0, _mm_add_epi32(y0, one), hiPair);
+            wx = _mm_andnot_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), x0), wx);
+            __m128i right = _mm_cmpgt_epi32(x0, lastPair);
+            wx = _mm_or_si128(_mm_andnot_si128(right, wx), _mm_and_si128(right, _mm_set1_epi32(256)));
+            PairRow(a, a, &tl, &tr);
+            PairRow(a, b, &bl, &br);
+        } else {
+            __m128i a = Clamp(x0, y0, hi), b = Clamp(_mm_add_epi32(x0, one), _mm_add_epi32(y0, one), hi);
+            tl = Gather(a, a);
+            tr = Gather(b, a);
+            bl = Gather(a, b);
+            br = Gather(b, b);
+        }
+        wx = _mm_or_si128(wx, _mm_slli_epi32(wx, 16));
+        wy = _mm_or_si128(wy, _mm_slli_epi32(wy, 16));
+        __m128i wxl = _mm_unpacklo_epi32(wx, wx), wxh = _mm_unpackhi_epi32(wx, wx);
+        __m128i wyl = _mm_unpacklo_epi32(wy, wy), wyh = _mm_unpackhi_epi32(wy, wy);
+        *lo = Lerpv(Lerpv(Unpack(tl, 0), Unpack(tr, 0), wxl), Lerpv(Unpack(bl, 0), Unpack(br, 0), wxl), wyl);
+        *hi4 = Lerpv(Lerpv(Unpack(tl, 1), Unpack(tr, 1), wxh), Lerpv(Unpack(bl, 1), Unpack(br, 1), wxh), wyh);
+    }
+};
+
+// An affine span shaded four pixels at a time: texture 0 x colour x texture 1.
+struct Span4 {
+    Fixed4 u0, v0, u1, v1, ch[4];  // colour planes: alpha, red, green, blue
+    Sampler4 s0, s1;
+    bool tex0 = false, tex1 = false, white = true;
+    __m128i flat;  // the colour when it is the same at every vertex (16-bit channels)
+    void Init(const Texture& t0, const Texture& t1, uint32_t color) {
+        tex0 = t0.pixels != nullptr;
+        tex1 = t1.pixels != nullptr;
+        if (tex0) s0.Init(t0);
+        if (tex1) s1.Init(t1);
+        white = color == 0xFFFFFFFFu;
+        flat = Unpack(_mm_set1_epi32(int(color)), 0);
+    }
+    // The next four pixels' colours from the planes, rounded and clamped to 0..255.
+    void Colours(__m128i* lo, __m128i* hi) {
+        const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255);
+        __m128i a = ch[0].Next(), r = ch[1].Next(), g = ch[2].Next(), b = ch[3].Next();
+        __m128i bg = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(b, g), zero), c255);
+        __m128i ra = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(r, a), zero), c255);
+        __m128i t1 = _mm_unpacklo_epi16(bg, _mm_unpackhi_epi64(bg, bg));
+        __m128i t2 = _mm_unpacklo_epi16(ra, _mm_unpackhi_epi64(ra, ra));
+        *lo = _mm_unpacklo_epi32(t1, t2);
+        *hi = _mm_unpackhi_epi32(t1, t2);
+    }
+    // Writes n pixels (and up to three more) to out; `shaded`: colour planes
+    // instead of the flat colour.
+    void Shade(uint32_t* out, int n, bool shaded) {
+        for (int k = 0; k < n; k += 4) {
+            __m128i lo = flat, hi = flat;
+            if (shaded) Colours(&lo, &hi);
+            if (tex0) {
+                __m128i tl, th;
+                s0.Sample(u0.Next(), v0.Next(), &tl, &th);
+                if (shaded || !white) {
+                    lo = Mul8v(tl, lo);
+                    hi = Mul8v(th, hi);
+                } else {
+                    lo = tl;
+                    hi = th;
+                }
+            }
+            if (tex1) {
+                __m128i ml, mh;
+                s1.Sample(u1.Next(), v1.Next(), &ml, &mh);
+                lo = Mul8v(lo, ml);
+                hi = Mul8v(hi, mh);
+            }
+            Store(out + k, _mm_packus_epi16(lo, hi));
+        }
+    }
+};
+
+#if defined(TESS_HAVE_AVX2_PATHS)
+// The same spans eight pixels at a time with AVX2 and its gathers.
+struct Fixed8 {
+    __m256i lo, hi, step;  // pixels 0, 1, 4, 5 and 2, 3, 6, 7
+    __attribute__((target("avx2"))) void Init(const Fixed4& f4) {
+        int64_t f = f4.f, d = f4.df;
+        lo = _mm256_set_epi64x(f + 5 * d, f + 4 * d, f + d, f);
+        hi = _mm256_set_epi64x(f + 7 * d, f + 6 * d, f + 3 * d, f + 2 * d);
+        step = _mm256_set1_epi64x(8 * d);
+    }
+    __attribute__((target("avx2"))) __m256i Next() {
+        __m256i r = _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), _MM_SHUFFLE(3, 1, 3, 1)));
+        lo = _mm256_add_epi64(lo, step);
+        hi = _mm256_add_epi64(hi, step);
+        return r;
+    }
+};
+
+struct Sampler8 {
+    const uint32_t* px = nullptr;
+    __m256i maxX, maxY, pitch, lastPair;
+    bool linear = false, pairs = false;
+    __attribute__((target("avx2"))) void Init(const Texture& t) {
+        px = t.pixels;
+        linear = t.linear;
+        pairs = t.width >= 2;
+        lastPair = _mm256_set1_epi32(t.width - 2);
+        maxX = _mm256_set1_epi32(t.width - 1);
+        maxY = _mm256_set1_epi32(t.height - 1);
+        pitch = _mm256_set1_epi32(t.pitch);
+    }
+    __attribute__((target("avx2"))) __m256i Gather(__m256i x, __m256i y) const {
+        __m256i i = _mm256_add_epi32(_mm256_mullo_epi32(y, pitch), x);
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(px), i, 4);
+    }
+    // Texels at offsets i (left) and i + 1 (right) of eight pixels.
+    __attribute__((target("avx2"))) void PairRow(__m256i i, __m256i* left, __m256i* right) const {
+        const long long* p = reinterpret_cast<const long long*>(px);
+        __m256i q = _mm256_permute4x64_epi64(i, _MM_SHUFFLE(3, 1, 2, 0));  // pixels 0, 1, 4, 5 | 2, 3, 6, 7
+        __m256i g0 = _mm256_i32gather_epi64(p, _mm256_castsi256_si128(q), 4);
+        __m256i g1 = _mm256_i32gather_epi64(p, _mm256_extracti128_si256(q, 1), 4);
+        *left = _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(g0), _mm256_castsi256_ps(g1), _MM_SHUFFLE(2, 0, 2, 0)));
+        *right = _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(g0), _mm256_castsi256_ps(g1), _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    __attribute__((target("avx2"))) __m256i ClampX(__m256i x) const {
+        return _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), maxX);
+    }
+    __attribute__((target("avx2"))) __m256i ClampY(__m256i y) const {
+        return _mm256_min_epi32(_mm256_max_epi32(y, _mm256_setzero_si256()), maxY);
+    }
+    __attribute__((target("avx2"))) void Sample(__m256i su, __m256i sv, __m256i* lo, __m256i* hi) const {
+        const __m256i zero = _mm256_setzero_si256();
+        if (!linear) {
+            __m256i t = Gather(ClampX(_mm256_srai_epi32(su, 8)), ClampY(_mm256_srai_epi32(sv, 8)));
+            *lo = _mm256_unpacklo_epi8(t, zero);
+            *hi = _mm256_unpackhi_epi8(t, zero);
+            return;
+        }
+        const __m256i c128 = _mm256_set1_epi32(128), c255 = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1);
+        __m256i s = _mm256_sub_epi32(su, c128), r = _mm256_sub_epi32(sv, c128);
+        __m256i x0 = _mm256_srai_epi32(s, 8), y0 = _mm256_srai_epi32(r, 8);
+        __m256i ya = ClampY(y0), yb = ClampY(_mm256_add_epi32(y0, one));
+        __m256i wx = _mm256_and_si256(s, c255);
+        __m256i tl, tr, bl, br;
+        if (pairs) {
+            // Both texels of a row in one 64-bit fetch: the pair at the clamped
+            // column, its weight 0 left of the texture and 256 right of it
+            // (which picks the one edge texel, as the clamp would).
+            __m256i xa = _mm256_min_epi32(_mm256_max_epi32(x0, _mm256_setzero_si256()), lastPair);
+            wx = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), x0), wx);
+            __m256i right = _mm256_cmpgt_epi32(x0, lastPair);
+            wx = _mm256_or_si256(_mm256_andnot_si256(right, wx), _mm256_and_si256(right, _mm256_set1_epi32(256)));
+            PairRow(_mm256_add_epi32(_mm256_mullo_epi32(ya, pitch), xa), &tl, &tr);
+            PairRow(_mm256_add_epi32(_mm256_mullo_epi32(yb, pitch), xa), &bl, &br);
+        } else {
+            __m256i xa = ClampX(x0), xb = ClampX(_mm256_add_epi32(x0, one));
+            tl = Gather(xa, ya);
+            tr = Gather(xb, ya);
+            bl = Gather(xa, yb);
+            br = Gather(xb, yb);
+        }
+        __m256i wxl, wxh, wyl, wyh;
+        Spread8(wx, &wxl, &wxh);
+        Spread8(_mm256_and_si256(r, c255), &wyl, &wyh);
+        *lo = Lerpv8(Lerpv8(_mm256_unpacklo_epi8(tl, zero), _mm256_unpacklo_epi8(tr, zero), wxl),
+                     Lerpv8(_mm256_unpacklo_epi8(bl, zero), _mm256_unpacklo_epi8(br, zero), wxl), wyl);
+        *hi = Lerpv8(Lerpv8(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(tr, zero), wxh),
+                     Lerpv8(_mm256_unpackhi_epi8(bl, zero), _mm256_unpackhi_epi8(br, zero), wxh), wyh);
+    }
+};
+
+struct Span8 {
+    Fixed8 u0, v0, u1, v1, ch[4];
+    Sampler8 s0, s1;
+    __attribute__((target("avx2"))) void Init(const Texture& t0, const Texture& t1) {
+        if (t0.pixels) s0.Init(t0);
+        if (t1.pixels) s1.Init(t1);
+    }
+    __attribute__((target("avx2"))) void Colours(__m256i* lo, __m256i* hi) {
+        const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255);
+        __m256i a = ch[0].Next(), r = ch[1].Next(), g = ch[2].Next(), b = ch[3].Next();
+        __m256i bg = _mm256_min_epi16(_mm256_max_epi16(_mm256_packs_epi32(b, g), zero), c255);
+        __m256i ra = _mm256_min_epi16(_mm256_max_epi16(_mm256_packs_epi32(r, a), zero), c255);
+        __m256i t1 = _mm256_unpacklo_epi16(bg, _mm256_unpackhi_epi64(bg, bg));
+        __m256i t2 = _mm256_unpacklo_epi16(ra, _mm256_unpackhi_epi64(ra, ra));
+        *lo = _mm256_unpacklo_epi32(t1, t2);
+        *hi = _mm256_unpackhi_epi32(t1, t2);
+    }
+    // Shades n pixels rounded up to eight; the four-pixel span's attributes
+    // give the starting values.
+    __attribute__((target("avx2"))) void Shade(uint32_t* out, int n, const Span4& sp, bool shaded) {
+        if (sp.tex0) {
+            u0.Init(sp.u0);
+            v0.Init(sp.v0);
+        }
+        if (sp.tex1) {
+            u1.Init(sp.u1);
+            v1.Init(sp.v1);
+        }
+        if (shaded)
+            for (int m = 0; m < 4; ++m) ch[m].Init(sp.ch[m]);
+        const __m256i flat = _mm256_broadcastsi128_si256(sp.flat);
+        for (int k = 0; k < n; k += 8) {
+            __m256i lo = flat, hi = flat;
+            if (shaded) Colours(&lo, &hi);
+            if (sp.tex0) {
+                __m256i tl, th;
+                s0.Sample(u0.Next(), v0.Next(), &tl, &th);
+                if (shaded || !sp.white) {
+                    lo = Mul8v8(tl, lo);
+                    hi = Mul8v8(th, hi);
+                } else {
+                    lo = tl;
+                    hi = th;
+                }
+            }
+            if (sp.tex1) {
+                __m256i ml, mh;
+                s1.Sample(u1.Next(), v1.Next(), &ml, &mh);
+                lo = Mul8v8(lo, ml);
+                hi = Mul8v8(hi, mh);
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+        }
+    }
+};
+#endif
+#endif
 
 }  // namespace
 
@@ -825,7 +1234,17 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
     // Texture coordinates as texel positions in 1/256 texel.
     const Plane su0 = u0.Scaled(t0.width * 256.0), sv0 = v0.Scaled(t0.height * 256.0);
     const Plane su1 = u1.Scaled(t1.width * 256.0), sv1 = v1.Scaled(t1.height * 256.0);
-    auto& rowBuf = RowBuffer(size_t(xmax - xmin + 1));
+#if defined(__SSE2__)
+    const bool fixedSpans = !persp && st.fastPaths && FixedOk(t0) && FixedOk(t1);
+    Span4 span;
+    if (fixedSpans) span.Init(t0, t1, flat ? A->color : 0xFFFFFFFFu);
+#endif
+#if defined(TESS_HAVE_AVX2_PATHS)
+    const bool wide = fixedSpans && WideSimd();
+    Span8 span8;
+    if (wide) span8.Init(t0, t1);
+#endif
+    auto& rowBuf = RowBuffer(size_t(xmax - xmin + 1) + kSpanPad);
     for (int j = ymin; j <= ymax; ++j) {
         int64_t lo = xmin, hi = xmax;
         for (const Edge& e : edges) {
@@ -843,6 +1262,25 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
         uint32_t* out = rowBuf.data();
         // Attributes at the span's first pixel, then stepped along x.
         const double x0 = double(lo), y = double(j);
+#if defined(__SSE2__)
+        if (fixedSpans) {
+            bool ok = true;
+            if (t0.pixels) ok = span.u0.Set(su0, x0, y, n) && span.v0.Set(sv0, x0, y, n);
+            if (t1.pixels) ok = ok && span.u1.Set(su1, x0, y, n) && span.v1.Set(sv1, x0, y, n);
+            if (!flat)
+                for (int m = 0; m < 4; ++m) ok = ok && span.ch[m].Set(ch[m], x0, y, n);
+            if (ok) {
+#if defined(TESS_HAVE_AVX2_PATHS)
+                if (wide)
+                    span8.Shade(out, n, span, !flat);
+                else
+#endif
+                    span.Shade(out, n, !flat);
+                BlendRow(st.blend, st.target.pixels + size_t(j) * st.target.pitch + lo, out, n);
+                continue;
+            }
+        }
+#endif
         double qa = q.At(x0, y), ua = su0.At(x0, y), va = sv0.At(x0, y), ua1 = su1.At(x0, y), va1 = sv1.At(x0, y);
         for (int k = 0; k < n; ++k) {
             double w = persp ? 1.0 / qa : 1.0;
@@ -874,6 +1312,38 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
     }
 }
 
+namespace {
+
+// std::lround for |v| < 2^31, inline.
+inline int RoundHalfAway(double v) {
+    int t = int(v);
+    double f = v - double(t);
+    return t + (f >= 0.5) - (f <= -0.5);
+}
+
+// Calls put(pixel) for every step of the line that lies in the clip area.
+// A block of steps is located (and its pixels fetched ahead) before any is
+// blended: most steps of a steep line are on another cache line.
+template <class Put>
+void LineSteps(const State& st, const GfxVertex& a, double dx, double dy, int steps, Put put) {
+    const double ax = a.x, ay = a.y;
+    constexpr int kBlock = 32;
+    uint32_t* at[kBlock];
+    for (int k0 = 0; k0 < steps; k0 += kBlock) {
+        int m = 0;
+        for (int k = k0; k < std::min(steps, k0 + kBlock); ++k) {
+            int x = RoundHalfAway(ax + dx * k / steps), y = RoundHalfAway(ay + dy * k / steps);
+            if (x < st.clipLeft || x >= st.clipRight || y < st.clipTop || y >= st.clipBottom) continue;
+            at[m] = st.target.pixels + size_t(y) * st.target.pitch + x;
+            __builtin_prefetch(at[m], 1);
+            ++m;
+        }
+        for (int i = 0; i < m; ++i) put(at[i]);
+    }
+}
+
+}  // namespace
+
 void DrawLine(const State& st, const GfxVertex& a, const GfxVertex& b) {
     if (!Finite(a) || !Finite(b)) return;
     double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
@@ -881,10 +1351,17 @@ void DrawLine(const State& st, const GfxVertex& a, const GfxVertex& b) {
     uint32_t px = a.color;
     if (st.tex[0].pixels)
         px = Modulate(Fetch(st.tex[0], RoundTexel(a.u * st.tex[0].width * 256.0), RoundTexel(a.v * st.tex[0].height * 256.0)), px);
-    for (int k = 0; k < steps; ++k) {
-        int x = int(std::lround(a.x + dx * k / steps)), y = int(std::lround(a.y + dy * k / steps));
-        if (x < st.clipLeft || x >= st.clipRight || y < st.clipTop || y >= st.clipBottom) continue;
-        BlendRow(st.blend, st.target.pixels + size_t(y) * st.target.pitch + x, &px, 1);
+    const uint32_t ia = 255 - (px >> 24);
+    switch (st.blend.kind) {
+    case BlendKind::Copy: LineSteps(st, a, dx, dy, steps, [&](uint32_t* d) { *d = px; }); break;
+    case BlendKind::Over:
+        if (ia == 0)
+            LineSteps(st, a, dx, dy, steps, [&](uint32_t* d) { *d = px; });
+        else if (px != 0)
+            LineSteps(st, a, dx, dy, steps, [&](uint32_t* d) { *d = SatAdd(px, Mul8x4(*d, ia)); });
+        break;
+    case BlendKind::Add: LineSteps(st, a, dx, dy, steps, [&](uint32_t* d) { *d = SatAdd(px, *d); }); break;
+    default: LineSteps(st, a, dx, dy, steps, [&](uint32_t* d) { BlendRow(st.blend, d, &px, 1); }); break;
     }
 }
 

@@ -329,6 +329,118 @@ TEST_F(DeviceTest, FastPathsMatchTheGeneralPath) {
     }
 }
 
+// Affine triangles are shaded in fixed point, several pixels at a time (SSE2,
+// and AVX2 where the processor has it: the same pixels); the reference is the
+// same triangle in doubles, one pixel at a time (fast paths off). Random
+// triangles, textures, filters, masks and vertex colours: at most 1 apart in
+// any channel, nearly always equal.
+TEST_F(DeviceTest, FixedPointTrianglesMatchTheDoublePath) {
+    mDevice->Release();
+    mTarget->Release();
+    Make(96, 80);
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> pos(-20, 110), uv(-0.4f, 1.4f);
+    Mode(4);
+    long differing = 0, total = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        int w = 1 + int(rng() % 40), h = 1 + int(rng() % 30);
+        mDevice->SetTexture(0, trial % 7 == 6 ? nullptr : Texture(w, h, Pattern(w, h, trial)));
+        mDevice->SetTexture(1, trial % 3 == 2 ? Texture(5, 4, Pattern(5, 4, trial + 1000)) : nullptr);
+        mDevice->SetSamplerState(0, kSampMagFilter, trial % 2 ? kFilterLinear : kFilterPoint);
+        mDevice->SetSamplerState(1, kSampMagFilter, trial % 4 < 2 ? kFilterLinear : kFilterPoint);
+        GfxVertex v[3];
+        for (auto& p : v) {
+            uint32_t c = trial % 5 == 0 ? 0xFFFFFFFFu : uint32_t(rng());
+            p = {pos(rng), pos(rng), 0, 1, c, uv(rng), uv(rng), uv(rng), uv(rng)};
+        }
+        if (trial % 5 == 1) v[1].color = v[2].color = v[0].color;
+        auto draw = [&](bool fast, bool wide) {
+            mDevice->SetFastPaths(fast);
+            raster::SetWideSimd(wide);
+            Fill(0x12345678u);
+            EXPECT_EQ(mDevice->DrawPrimitiveUP(kPrimTriangleList, 1, v, 36), kGfxOk);
+            return Pixels();
+        };
+        auto reference = draw(false, false), fixed = draw(true, false);
+        if (raster::WideSimdAvailable()) {
+            ASSERT_EQ(draw(true, true), fixed) << "trial " << trial;
+        }
+        for (size_t k = 0; k < fixed.size(); ++k) {
+            total += reference[k] != 0x12345678u;
+            differing += reference[k] != fixed[k];
+            for (int sh = 0; sh < 32; sh += 8) {
+                int a = (reference[k] >> sh) & 0xFF, b = (fixed[k] >> sh) & 0xFF;
+                ASSERT_LE(std::abs(a - b), 1) << "trial " << trial << " pixel " << k;
+            }
+        }
+        for (auto* t : mTex) t->Release();
+        mTex.clear();
+    }
+    raster::SetWideSimd(true);
+    EXPECT_GT(total, 100000);
+    EXPECT_LT(differing * 1000, total) << differing << " of " << total;
+}
+
+// Quads through the span loops (1:1, shifted, scaled, coloured, masked, every
+// draw mode, both filters) give the same pixels with the AVX2 loops as with
+// the SSE2 ones.
+TEST_F(DeviceTest, WideAndNarrowLoopsDrawTheSamePixels) {
+    if (!raster::WideSimdAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
+    mDevice->Release();
+    mTarget->Release();
+    Make(90, 70);
+    std::mt19937 rng(33);
+    std::uniform_real_distribution<float> shift(-0.5f, 0.5f), scale(0.3f, 3.0f);
+    for (int trial = 0; trial < 80; ++trial) {
+        int w = 2 + int(rng() % 40), h = 1 + int(rng() % 30);
+        mDevice->SetTexture(0, trial % 9 == 8 ? nullptr : Texture(w, h, Pattern(w, h, trial)));
+        mDevice->SetTexture(1, trial % 4 == 3 ? Texture(7, 6, Pattern(7, 6, trial + 500)) : nullptr);
+        Mode(trial % 5);
+        Filter(trial % 3 != 0);
+        mDevice->SetSamplerState(1, kSampMagFilter, kFilterLinear);
+        float sx = trial % 6 == 0 ? 1.0f : scale(rng), sy = trial % 6 == 0 ? 1.0f : scale(rng);
+        float x = 3 + (trial % 2 ? shift(rng) : 0.0f), y = 2 + (trial % 2 ? shift(rng) : 0.0f);
+        GfxVertex v[4];
+        Quad(v, x - 0.5f, y - 0.5f, x + w * sx - 0.5f, y + h * sy - 0.5f, 0, 0, 1, 1,
+             trial % 3 == 1 ? 0xC0806040u : 0xFFFFFFFFu);
+        auto bg = Pattern(90, 70, trial + 77);
+        std::vector<uint32_t> result[2];
+        for (int wide = 0; wide < 2; ++wide) {
+            raster::SetWideSimd(wide == 1);
+            for (int r = 0; r < 70; ++r) std::memcpy(mTarget->Row32(r), &bg[r * 90], 90 * 4);
+            DrawQuad(v);
+            result[wide] = Pixels();
+        }
+        ASSERT_EQ(result[0], result[1]) << "trial " << trial;
+        for (auto* t : mTex) t->Release();
+        mTex.clear();
+    }
+    raster::SetWideSimd(true);
+}
+
+// A line strip steps from each point to the next, one pixel per step at the
+// rounded positions, the end point excluded.
+TEST_F(DeviceTest, LinesStepThroughRoundedPositions) {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> pos(-6, 38);
+    Mode(1);
+    for (int trial = 0; trial < 40; ++trial) {
+        Fill(0);
+        float x1 = pos(rng), y1 = pos(rng), x2 = trial % 8 ? pos(rng) : x1 + 0.5f, y2 = trial % 5 ? pos(rng) : y1;
+        if (trial % 10 == 3) x1 = std::floor(x1) + 0.5f;
+        GfxVertex v[2] = {{x1, y1, 0, 1, 0x01010101u, 0, 0, 0, 0}, {x2, y2, 0, 1, 0x01010101u, 0, 0, 0, 0}};
+        ASSERT_EQ(mDevice->DrawPrimitiveUP(kPrimLineStrip, 1, v, 36), kGfxOk);
+        std::vector<uint32_t> expected(32 * 32, 0);
+        double dx = double(x2) - x1, dy = double(y2) - y1;
+        int steps = int(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+        for (int k = 0; k < steps; ++k) {
+            long x = std::lround(x1 + dx * k / steps), y = std::lround(y1 + dy * k / steps);
+            if (x >= 0 && x < 32 && y >= 0 && y < 32) expected[y * 32 + x] += 0x01010101u;
+        }
+        ASSERT_EQ(Pixels(), expected) << "trial " << trial;
+    }
+}
+
 TEST_F(DeviceTest, PerspectiveCorrectTexturing) {
     // Texel column k holds k: the far edge (rhw 0.25) is four times as deep.
     std::vector<uint32_t> img(64);
