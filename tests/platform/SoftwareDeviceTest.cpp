@@ -354,6 +354,17 @@ TEST_F(DeviceTest, FixedPointTrianglesMatchTheDoublePath) {
             p = {pos(rng), pos(rng), 0, 1, c, uv(rng), uv(rng), uv(rng), uv(rng)};
         }
         if (trial % 5 == 1) v[1].color = v[2].color = v[0].color;
+        if (trial % 4 == 3 && w > 1) {
+            // Texels one to one onto pixels (as an upright sprite's corners give them).
+            int ox = int(rng() % 60) - 10, oy = int(rng() % 50) - 10;
+            for (auto& p : v) {
+                int a = int(rng() % (w + 1)), b = int(rng() % (h + 1));
+                p.x = ox + a - 0.5f;
+                p.y = oy + b - 0.5f;
+                p.u = float(a) / float(w);
+                p.v = float(b) / float(h);
+            }
+        }
         auto draw = [&](bool fast, bool wide) {
             mDevice->SetFastPaths(fast);
             raster::SetWideSimd(wide);
