@@ -1054,7 +1054,7 @@ struct Span4 {
 #if defined(TESS_HAVE_AVX2_PATHS)
 // The same spans eight pixels at a time with AVX2 and its gathers.
 struct Fixed8 {
-    __m256i lo, hi, step;  // pixels 0, 1, 4, 5 and 2, 3, 6, 7
+    __m256i lo{}, hi{}, step{};  // pixels 0, 1, 4, 5 and 2, 3, 6, 7
     __attribute__((target("avx2"))) void Init(const Fixed4& f4) {
         int64_t f = f4.f, d = f4.df;
         lo = _mm256_set_epi64x(f + 5 * d, f + 4 * d, f + d, f);
@@ -1145,14 +1145,29 @@ struct Sampler8 {
     }
 };
 
+// Eight shaded pixels to the row buffer, or (over given) blended over the
+// destination at once; only the first n - k of them when fewer are left.
+__attribute__((target("avx2"))) inline void Emit8(__m256i c, uint32_t* out, uint32_t* over, int k, int n) {
+    if (!over) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), c);
+    } else if (k + 8 <= n) {
+        __m256i* d = reinterpret_cast<__m256i*>(over + k);
+        _mm256_storeu_si256(d, OverV8(c, _mm256_loadu_si256(d)));
+    } else {
+        alignas(32) uint32_t d[8] = {};
+        std::memcpy(d, over + k, size_t(n - k) * 4);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(d), OverV8(c, _mm256_load_si256(reinterpret_cast<__m256i*>(d))));
+        std::memcpy(over + k, d, size_t(n - k) * 4);
+    }
+}
+
 struct Span8 {
-    Fixed8 u0, v0, u1, v1, ch[4];
     Sampler8 s0, s1;
     __attribute__((target("avx2"))) void Init(const Texture& t0, const Texture& t1) {
         if (t0.pixels) s0.Init(t0);
         if (t1.pixels) s1.Init(t1);
     }
-    __attribute__((target("avx2"))) void Colours(__m256i* lo, __m256i* hi) {
+    __attribute__((target("avx2"))) static void Colours(Fixed8* ch, __m256i* lo, __m256i* hi) {
         const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255);
         __m256i a = ch[0].Next(), r = ch[1].Next(), g = ch[2].Next(), b = ch[3].Next();
         __m256i bg = _mm256_min_epi16(_mm256_max_epi16(_mm256_packs_epi32(b, g), zero), c255);
@@ -1162,9 +1177,10 @@ struct Span8 {
         *lo = _mm256_unpacklo_epi32(t1, t2);
         *hi = _mm256_unpackhi_epi32(t1, t2);
     }
-    // Span4::ShadeRow eight pixels at a time.
-    __attribute__((target("avx2"))) void ShadeRow(uint32_t* out, const uint32_t* src, int n, const Span4& sp,
-                                                  bool shaded) {
+    // Span4::ShadeRow eight pixels at a time; `over`: see Emit8.
+    __attribute__((target("avx2"))) void ShadeRow(uint32_t* out, uint32_t* over, const uint32_t* src, int n,
+                                                  const Span4& sp, bool shaded) const {
+        Fixed8 ch[4];
         if (shaded)
             for (int m = 0; m < 4; ++m) ch[m].Init(sp.ch[m]);
         const __m256i flat = _mm256_broadcastsi128_si256(sp.flat), zero = _mm256_setzero_si256();
@@ -1173,15 +1189,16 @@ struct Span8 {
             if (k + 8 > n) std::memcpy(tail, src + k, size_t(n - k) * 4);
             __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + 8 > n ? tail : src + k));
             __m256i lo = flat, hi = flat;
-            if (shaded) Colours(&lo, &hi);
+            if (shaded) Colours(ch, &lo, &hi);
             lo = Mul8v8(_mm256_unpacklo_epi8(t, zero), lo);
             hi = Mul8v8(_mm256_unpackhi_epi8(t, zero), hi);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+            Emit8(_mm256_packus_epi16(lo, hi), out, over, k, n);
         }
     }
-    // Shades n pixels rounded up to eight; the four-pixel span's attributes
-    // give the starting values.
-    __attribute__((target("avx2"))) void Shade(uint32_t* out, int n, const Span4& sp, bool shaded) {
+    // Span4::Shade eight pixels at a time; `over`: see Emit8.
+    __attribute__((target("avx2"))) void Shade(uint32_t* out, uint32_t* over, int n, const Span4& sp,
+                                               bool shaded) const {
+        Fixed8 u0, v0, u1, v1, ch[4];
         if (sp.tex0) {
             u0.Init(sp.u0);
             v0.Init(sp.v0);
@@ -1195,7 +1212,7 @@ struct Span8 {
         const __m256i flat = _mm256_broadcastsi128_si256(sp.flat);
         for (int k = 0; k < n; k += 8) {
             __m256i lo = flat, hi = flat;
-            if (shaded) Colours(&lo, &hi);
+            if (shaded) Colours(ch, &lo, &hi);
             if (sp.tex0) {
                 __m256i tl, th;
                 s0.Sample(u0.Next(), v0.Next(), &tl, &th);
@@ -1213,7 +1230,7 @@ struct Span8 {
                 lo = Mul8v8(lo, ml);
                 hi = Mul8v8(hi, mh);
             }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+            Emit8(_mm256_packus_epi16(lo, hi), out, over, k, n);
         }
     }
 };
@@ -1329,18 +1346,24 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
                 for (int m = 0; m < 4; ++m) ok = ok && span.ch[m].Set(ch[m], x0, y, n);
             if (ok) {
                 const uint32_t* texels = span.OneToOneRow(t0, n);
+                uint32_t* dst = st.target.pixels + size_t(j) * st.target.pitch + lo;
 #if defined(TESS_HAVE_AVX2_PATHS)
-                if (wide && texels)
-                    span8.ShadeRow(out, texels, n, span, !flat);
-                else if (wide)
-                    span8.Shade(out, n, span, !flat);
-                else
+                if (wide) {
+                    // Premultiplied over is blended as the span is shaded.
+                    uint32_t* over = st.blend.kind == BlendKind::Over ? dst : nullptr;
+                    if (texels)
+                        span8.ShadeRow(out, over, texels, n, span, !flat);
+                    else
+                        span8.Shade(out, over, n, span, !flat);
+                    if (!over) BlendRow(st.blend, dst, out, n);
+                    continue;
+                }
 #endif
                 if (texels)
                     span.ShadeRow(out, texels, n, !flat);
                 else
                     span.Shade(out, n, !flat);
-                BlendRow(st.blend, st.target.pixels + size_t(j) * st.target.pitch + lo, out, n);
+                BlendRow(st.blend, dst, out, n);
                 continue;
             }
         }
