@@ -282,11 +282,34 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
 
     Color savedColor = g->GetColor();
     int savedMode = g->GetDrawMode();
-    for (int b = 0; b < kFontOrderBuckets; ++b) {
-        for (FontRenderCommand* cmd = gFontOrderHeads[b]; cmd; cmd = cmd->mNext) {
-            g->SetDrawMode(cmd->mDrawMode == -1 ? savedMode : cmd->mDrawMode);
-            g->SetColor(cmd->mColor);
-            g->DrawImage(cmd->mImage, cmd->mX, cmd->mY, cmd->mSrcRect);
+    Image* dest = g->mBatching || g->mUseVertexCache ? nullptr : dynamic_cast<Image*>(g->mDestImage);
+    if (dest && dest->mDisplay) {
+        // The glyphs go to the device in few calls, with the pixels of one
+        // DrawImage each. The run is guarded by gFontDrawLock.
+        static std::vector<RunQuad> run;
+        run.clear();
+        for (int b = 0; b < kFontOrderBuckets; ++b) {
+            for (FontRenderCommand* cmd = gFontOrderHeads[b]; cmd; cmd = cmd->mNext) {
+                FRect visible, cut;
+                if (!g->ImageDrawPart(cmd->mImage, cmd->mX, cmd->mY, cmd->mSrcRect, &visible, &cut)) continue;
+                RunQuad& q = run.emplace_back();
+                q.mImage = cmd->mImage;
+                q.mX = visible.mX;
+                q.mY = visible.mY;
+                q.mSrc = cut;
+                q.mColor = cmd->mColor;
+                q.mState = g->mRenderState;
+                q.mState.mDrawMode = cmd->mDrawMode == -1 ? savedMode : cmd->mDrawMode;
+            }
+        }
+        dest->mDisplay->BlitRun(dest, run);
+    } else {
+        for (int b = 0; b < kFontOrderBuckets; ++b) {
+            for (FontRenderCommand* cmd = gFontOrderHeads[b]; cmd; cmd = cmd->mNext) {
+                g->SetDrawMode(cmd->mDrawMode == -1 ? savedMode : cmd->mDrawMode);
+                g->SetColor(cmd->mColor);
+                g->DrawImage(cmd->mImage, cmd->mX, cmd->mY, cmd->mSrcRect);
+            }
         }
     }
     g->SetDrawMode(savedMode);
