@@ -720,7 +720,7 @@ class OrderedCalls {
 public:
     void Begin(int width) {
         mUsed = 0;
-        mColumns.assign(size_t(std::max(width, 0)), -1);
+        if (mColumns.size() != size_t(std::max(width, 0))) mColumns.assign(size_t(std::max(width, 0)), -1);
     }
     void Add(D3DInterface& d, Image* image, const RenderState& state, GfxTexture* texture, const DisplayVertex* v) {
         int lo = 0, hi = -1;
@@ -741,7 +741,6 @@ public:
         if (k == mUsed) {
             if (mUsed == kMaxCalls) {
                 Draw(d);
-                mColumns.assign(mColumns.size(), -1);
                 k = 0;
             }
             if (mCalls.size() == mUsed) mCalls.emplace_back();
@@ -753,11 +752,22 @@ public:
             call.mIndices.clear();
         }
         Call& call = mCalls[k];
-        auto base = uint16_t(call.mVertices.size());
-        for (int i : {0, 1, 2, 1, 2, 3}) call.mIndices.push_back(uint16_t(base + i));
+        size_t first = call.mVertices.size(), at = call.mIndices.size();
         call.mVertices.insert(call.mVertices.end(), v, v + 4);
-        for (int c = lo; c <= hi; ++c) mColumns[size_t(c)] = int(k);
+        call.mIndices.resize(at + 6);
+        uint16_t* index = call.mIndices.data() + at;
+        auto base = uint16_t(first);
+        index[0] = base;
+        index[1] = index[3] = uint16_t(base + 1);
+        index[2] = index[4] = uint16_t(base + 2);
+        index[5] = uint16_t(base + 3);
+        if (lo <= hi) {
+            std::fill(mColumns.begin() + lo, mColumns.begin() + hi + 1, int(k));
+            mLow = std::min(mLow, lo);
+            mHigh = std::max(mHigh, hi);
+        }
     }
+    // Draws the open calls; the columns are free again.
     void Draw(D3DInterface& d) {
         for (size_t k = 0; k < mUsed; ++k) {
             const Call& call = mCalls[k];
@@ -770,6 +780,9 @@ public:
                            "DrawIndexedPrimitiveUP");
         }
         mUsed = 0;
+        if (mLow <= mHigh) std::fill(mColumns.begin() + mLow, mColumns.begin() + mHigh + 1, -1);
+        mLow = INT32_MAX;
+        mHigh = -1;
     }
 
 private:
@@ -783,7 +796,10 @@ private:
     };
     std::vector<Call> mCalls;  // the first mUsed are open
     size_t mUsed = 0;
-    std::vector<int> mColumns;  // per destination column: the latest call drawing there, -1 none
+    // Per destination column: the latest open call drawing there, -1 none;
+    // mLow to mHigh may hold calls.
+    std::vector<int> mColumns;
+    int mLow = INT32_MAX, mHigh = -1;
 };
 
 } // namespace
