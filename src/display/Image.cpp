@@ -12,6 +12,20 @@
 
 using namespace plat;
 
+void PremultiplyPixels(const uint32_t* from, uint32_t* to, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+        uint32_t c = from[k], a = c >> 24;
+        if (a == 255) {
+            to[k] = c;
+        } else if (a == 0) {
+            to[k] = 0;
+        } else {
+            uint32_t r = ((c >> 16) & 0xFF) * a / 255, g = ((c >> 8) & 0xFF) * a / 255, b = (c & 0xFF) * a / 255;
+            to[k] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+}
+
 bool ImageSizeOk(int width, int height) {
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
            int64_t(width) * height < kMaxImagePixelCount;
@@ -49,14 +63,15 @@ Image::~Image() {
 std::recursive_mutex& Image::DeviceLock() const { return mDisplay ? mDisplay->mDeviceLock : mOwnLock; }
 
 void Image::FreeBits() {
-    delete[] mBits;
+    mBitStore = std::vector<uint32_t>();
     mBits = nullptr;
 }
 
 void Image::AllocBits() {
     FreeBits();
     size_t n = size_t(std::max(mWidth, 0)) * size_t(std::max(mHeight, 0));
-    mBits = new uint32_t[n + 1]();
+    mBitStore.assign(n + 1, 0);
+    mBits = mBitStore.data();
     mBits[n] = kImageGuardWord;
 }
 
@@ -81,22 +96,25 @@ bool Image::SetBits(const uint32_t* pixels, int width, int height, bool commit, 
     }
     mPremultiplied = premultiply;
     size_t n = size_t(width) * height;
-    if (premultiply) {
-        for (size_t k = 0; k < n; ++k) {
-            uint32_t c = pixels[k], a = c >> 24;
-            if (a == 255) {
-                mBits[k] = c;
-            } else if (a == 0) {
-                mBits[k] = 0;
-            } else {
-                uint32_t r = ((c >> 16) & 0xFF) * a / 255, g = ((c >> 8) & 0xFF) * a / 255, b = (c & 0xFF) * a / 255;
-                mBits[k] = (a << 24) | (r << 16) | (g << 8) | b;
-            }
-        }
-    } else {
-        std::memcpy(mBits, pixels, n * 4);
-    }
+    if (premultiply) PremultiplyPixels(pixels, mBits, n);
+    else std::memcpy(mBits, pixels, n * 4);
     mBits[n] = kImageGuardWord;
+    BitsChanged();
+    if (commit) CommitBits();
+    return true;
+}
+
+bool Image::TakeBits(std::vector<uint32_t>&& pixels, int width, int height, bool commit, bool premultiply) {
+    if (!ImageSizeOk(width, height) || pixels.size() != size_t(width) * size_t(height)) return false;
+    // The pixels are nobody else's yet: converted before the lock is taken.
+    if (premultiply) PremultiplyPixels(pixels.data(), pixels.data(), pixels.size());
+    pixels.push_back(kImageGuardWord);
+    std::lock_guard<std::recursive_mutex> lock(DeviceLock());
+    mWidth = width;
+    mHeight = height;
+    mPremultiplied = premultiply;
+    mBitStore = std::move(pixels);
+    mBits = mBitStore.data();
     BitsChanged();
     if (commit) CommitBits();
     return true;

@@ -32,6 +32,34 @@ TEST_F(DisplayTest, SetBitsPremultipliesAndChecksSizes) {
     EXPECT_EQ(img.mWidth, 3);
 }
 
+TEST_F(DisplayTest, TakeBitsEndsAsSetBitsWithoutACopy) {
+    const std::vector<uint32_t> px = {0x80FF4020u, 0x00FFFFFFu, 0xFF123456u, 0xC8102030u};
+    for (bool premultiply : {true, false}) {
+        Image copied, taken;
+        ASSERT_TRUE(copied.SetBits(px.data(), 2, 2, true, premultiply));
+        std::vector<uint32_t> buffer;
+        buffer.reserve(px.size() + 1);  // room for the guard word, as the decoders leave it
+        buffer = px;
+        const uint32_t* storage = buffer.data();
+        int changes = taken.mChangeCount;
+        ASSERT_TRUE(taken.TakeBits(std::move(buffer), 2, 2, true, premultiply));
+        EXPECT_EQ(taken.mBits, storage) << "taken over, not copied";
+        EXPECT_EQ(std::vector<uint32_t>(taken.mBits, taken.mBits + 5),
+                  std::vector<uint32_t>(copied.mBits, copied.mBits + 5));
+        EXPECT_EQ(taken.mBits[4], kImageGuardWord);
+        EXPECT_EQ(taken.mPremultiplied, premultiply);
+        EXPECT_TRUE(taken.mHasAlpha && taken.mHasTransparency);
+        EXPECT_EQ(taken.mChangeCount, changes + 1);
+    }
+    // A size that does not match the buffer changes nothing.
+    Image img;
+    std::vector<uint32_t> buffer = px;
+    EXPECT_FALSE(img.TakeBits(std::move(buffer), 3, 2, true, true));
+    EXPECT_FALSE(img.TakeBits(std::move(buffer), 0, 0, true, true));
+    EXPECT_EQ(buffer, px);
+    EXPECT_EQ(img.mBits, nullptr);
+}
+
 TEST_F(DisplayTest, CommitBitsScansAlpha) {
     struct Case {
         std::vector<uint32_t> px;
