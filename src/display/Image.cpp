@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "display/AppImages.h"
 #include "display/D3DInterface.h"
@@ -13,7 +16,26 @@
 using namespace plat;
 
 void PremultiplyPixels(const uint32_t* from, uint32_t* to, size_t count) {
-    for (size_t k = 0; k < count; ++k) {
+    size_t k = 0;
+#ifdef __SSE2__
+    // Four pixels at a time: for every x = channel * alpha (at most 65025),
+    // x / 255 = (x + 1 + (x >> 8)) >> 8; alpha 255 and 0 need no test.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    for (; k + 4 <= count; k += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        __m128i half[2] = {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
+        for (__m128i& h : half) {
+            __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(h, 0xFF), 0xFF);
+            __m128i x = _mm_mullo_epi16(h, alpha);
+            h = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        }
+        __m128i out = _mm_packus_epi16(half[0], half[1]);
+        out = _mm_or_si128(_mm_andnot_si128(alphaMask, out), _mm_and_si128(alphaMask, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), out);
+    }
+#endif
+    for (; k < count; ++k) {
         uint32_t c = from[k], a = c >> 24;
         if (a == 255) {
             to[k] = c;

@@ -9,7 +9,7 @@ namespace plat {
 namespace {
 
 // Decoded images that may wait for the reader at a time, per helper.
-constexpr int kReadyPerHelper = 2;
+constexpr int kReadyPerHelper = 8;
 
 int DefaultHelpers() {
     unsigned n = std::thread::hardware_concurrency();
