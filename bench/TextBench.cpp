@@ -3,12 +3,14 @@
 // and measured.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "BenchDisplayHost.h"
+#include "RatioReporter.h"
 #include "display/AppImages.h"
 #include "display/D3DInterface.h"
 #include "display/FontData.h"
@@ -82,4 +84,21 @@ BENCHMARK(BM_SystemFontMeasure)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter(true);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The median of repeated runs where there is one.
+    auto time = [&](const std::string& name) {
+        auto it = reporter.times.find(name + "_median");
+        if (it == reporter.times.end()) it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    std::printf("\nbitmap font / system font (CPU time)\n");
+    for (const char* kind : {"Paragraph", "Measure"}) {
+        double bitmap = time(std::string("BM_BitmapFont") + kind), system = time(std::string("BM_SystemFont") + kind);
+        if (bitmap > 0 && system > 0) std::printf("  %-9s %6.2f\n", kind, bitmap / system);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,6 @@
 #include "app/AppAssetLoader.h"
 
+#include "app/CrashReporter.h"
 #include "app/GameApp.h"
 #include "display/Image.h"
 #include "display/ImageFont.h"
@@ -20,6 +21,12 @@ void AppAssetLoader::SetImageLayout(Image* image, int celColumns, int celRows, i
 }
 
 void AppAssetLoader::DeleteImage(Image* image) { delete image; }
+
+void AppAssetLoader::ReadImagesAhead(const std::vector<std::string>& paths) {
+    mApp->mAppImages.ReadAhead(paths, CrashReporter::PrepareThread);
+}
+
+void AppAssetLoader::EndReadAhead() { mApp->mAppImages.EndReadAhead(); }
 
 int AppAssetLoader::GetFreeSoundId() { return mApp->mSoundManager ? mApp->mSoundManager->GetFreeSoundId() : -1; }
 

@@ -13,6 +13,8 @@ public:
     Image* LoadImage(const std::string& path, bool commitBits, bool premultiply) override;
     void SetImageLayout(Image* image, int celColumns, int celRows, int textureFlags) override;
     void DeleteImage(Image* image) override;
+    void ReadImagesAhead(const std::vector<std::string>& paths) override;
+    void EndReadAhead() override;
     int GetFreeSoundId() override;
     bool LoadSoundAt(int id, const std::string& path) override;
     void ReleaseSound(int id) override;

@@ -3,6 +3,7 @@
 #include "app/CrashReporter.h"
 #include "data/Parser.h"
 #include "platform/Clock.h"
+#include "platform/HeapUse.h"
 #include "platform/MainThread.h"
 
 #include <cstdio>
@@ -20,6 +21,9 @@ void LoadingThread::Start(std::function<void()> work) {
         // favours the main thread the same way.
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
         work();
+        // What reading the files left free in this and the other threads'
+        // heaps goes back to the system.
+        plat::ReturnFreeHeapMemory();
         mThreadDone = true;
     });
 }

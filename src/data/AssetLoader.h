@@ -3,6 +3,7 @@
 // sound, music and font loading, the loading bar and the shared random
 // generator. The application object implements it; tests use a fake.
 #include <string>
+#include <vector>
 
 class Image;
 class Font;
@@ -18,6 +19,11 @@ public:
     // Cel columns and rows (both at least 1) and texture flags of a loaded image.
     virtual void SetImageLayout(Image* image, int celColumns, int celRows, int textureFlags) = 0;
     virtual void DeleteImage(Image* image) = 0;
+    // The image paths LoadImage is about to be asked for, in that order: a
+    // loader may start reading them on other threads. EndReadAhead drops
+    // whatever of them was not asked for.
+    virtual void ReadImagesAhead(const std::vector<std::string>& paths) { (void)paths; }
+    virtual void EndReadAhead() {}
 
     // The lowest free sound id, never 0; -1 when none is free.
     virtual int GetFreeSoundId() = 0;

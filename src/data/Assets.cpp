@@ -2,6 +2,7 @@
 
 #include "data/AssetLoader.h"
 #include "data/NameTables.h"
+#include "platform/HeapUse.h"
 
 #include <algorithm>
 #include <vector>
@@ -48,6 +49,7 @@ bool IsLoadedMusic(int id) {
 
 Assets::Assets(bool countOnly, AssetLoader* loader) : mCountOnly(countOnly), mLoader(Resolve(loader)) {
     Load("assets.xml");
+    LoadListed();
 }
 
 void Assets::StartElement(const std::string& name) {
@@ -84,15 +86,29 @@ void Assets::StartElement(const std::string& name) {
         }
     }
 
-    if (mCountOnly) {
-        if (mGroup == 2)
-            ++mCount;
-        else
-            LoadItem(name, itemName, path, request);
-    } else if (mGroup == 2) {
-        LoadItem(name, itemName, path, request);
-        if (mLoader) mLoader->AdvanceLoadingProgress();
+    if (mCountOnly && mGroup == 2)
+        ++mCount;
+    else if (mCountOnly || mGroup == 2)
+        mListed.push_back({name, itemName, path, request, mGroup});
+}
+
+void Assets::LoadListed() {
+    // The image files are read ahead on other threads while the items are
+    // made here, in the file's order.
+    std::vector<std::string> images;
+    for (const ListedItem& item : mListed)
+        if (item.mKind == "image") images.push_back(item.mRequest.mPath);
+    if (mLoader && !images.empty()) mLoader->ReadImagesAhead(images);
+    const int group = mGroup;
+    for (const ListedItem& item : mListed) {
+        if (ReadingStopped()) break;
+        mGroup = item.mGroup;
+        LoadItem(item.mKind, item.mName, item.mPath, item.mRequest);
+        if (!mCountOnly && mLoader) mLoader->AdvanceLoadingProgress();
     }
+    mGroup = group;
+    mListed.clear();
+    if (mLoader && !images.empty()) mLoader->EndReadAhead();
 }
 
 void Assets::LoadItem(const std::string& kind, const std::string& name, const std::string& path,
@@ -162,6 +178,7 @@ void FreeIntroAssets(AssetLoader* loader) {
         gSounds.Erase(name);
     }
     gIntroSounds.clear();
+    plat::ReturnFreeHeapMemory();
 }
 
 void FreeAllAssets(AssetLoader* loader) {

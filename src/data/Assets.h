@@ -4,6 +4,7 @@
 #include "data/Parser.h"
 
 #include <string>
+#include <vector>
 
 class AssetLoader;
 class Image;
@@ -21,10 +22,18 @@ public:
     int mGroup = 0; // 0 intro, 1 persistent, 2 game
 
 private:
+    struct ListedItem {
+        std::string mKind, mName, mPath;
+        ImageRequest mRequest;
+        int mGroup = 0;
+    };
+    // Loads what the reading listed for this pass.
+    void LoadListed();
     void LoadItem(const std::string& kind, const std::string& name, const std::string& path,
                   const ImageRequest& request);
 
     AssetLoader* mLoader;
+    std::vector<ListedItem> mListed;
 };
 
 // Loads the file of an image request with its cels and texture flags; null

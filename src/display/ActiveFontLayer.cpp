@@ -18,7 +18,7 @@ Image* CopyOwnedImage(Image* source) {
 } // namespace
 
 ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
-    : mBaseLayer(other.mBaseLayer), mImage(other.mImage), mOwnsImage(other.mOwnsImage) {
+    : mBaseLayer(other.mBaseLayer), mImage(other.mImage), mOwnsImage(other.mOwnsImage), mFactor(other.mFactor) {
     if (mOwnsImage && mImage) mImage = CopyOwnedImage(other.mImage);
     for (size_t i = 0; i < mRectPages.size(); ++i)
         if (other.mRectPages[i]) mRectPages[i] = std::make_unique<GlyphRectPage>(*other.mRectPages[i]);

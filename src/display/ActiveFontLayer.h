@@ -28,5 +28,6 @@ public:
     FontLayer* mBaseLayer = nullptr;
     Image* mImage = nullptr;
     bool mOwnsImage = false;
+    double mFactor = 1.0;  // the base layer's scale at the font's size and scale
     std::array<std::unique_ptr<GlyphRectPage>, 256> mRectPages;
 };

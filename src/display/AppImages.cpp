@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "display/Image.h"
+#include "platform/HeapUse.h"
 #include "platform/ImageFile.h"
+
+AppImages::AppImages() { plat::KeepLargeBlocksMapped(); }
 
 void AppImages::AddMemoryImage(Image* image) {
     std::lock_guard<std::mutex> lock(mImageLock);
@@ -18,18 +21,24 @@ void AppImages::RemoveMemoryImage(Image* image) {
 
 Image* AppImages::LoadImage(const std::string& path, bool commit, bool premultiply) {
     plat::ImageData decoded;
-    if (!plat::ReadImage(path, decoded, true) ||
+    if (!mReadAhead.Read(path, decoded) ||
         decoded.pixels.size() != size_t(std::max(decoded.width, 0)) * size_t(std::max(decoded.height, 0)))
         return nullptr;
     auto* image = new Image();
     image->mPath = path;
-    if (!image->SetBits(decoded.pixels.data(), decoded.width, decoded.height, commit, premultiply)) {
+    if (!image->TakeBits(std::move(decoded.pixels), decoded.width, decoded.height, commit, premultiply)) {
         delete image;
         return nullptr;
     }
     image->PurgeBits();
     return image;
 }
+
+void AppImages::ReadAhead(const std::vector<std::string>& paths, std::function<void()> onThreadStart) {
+    mReadAhead.Queue(paths, std::move(onThreadStart));
+}
+
+void AppImages::EndReadAhead() { mReadAhead.Clear(); }
 
 Image* AppImages::CopyImageRect(Image* source, const Rect& rect) {
     if (!source) return nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/Rect.h"
+#include "platform/ImageReadAhead.h"
 
 class Image;
 
@@ -14,7 +15,8 @@ public:
     std::set<Image*> mImageSet;  // not owned
     mutable std::mutex mImageLock;
 
-    AppImages() = default;
+    // Large blocks are kept in mappings of their own (plat::KeepLargeBlocksMapped).
+    AppImages();
     virtual ~AppImages() = default;
     AppImages(const AppImages&) = delete;
     AppImages& operator=(const AppImages&) = delete;
@@ -24,9 +26,17 @@ public:
     // Reads an image file (with its separate alpha image, when there is one)
     // into a new image owned by the caller; null when it cannot be read.
     virtual Image* LoadImage(const std::string& path, bool commit, bool premultiply);
+    // Starts reading these image files on helper threads for the LoadImage
+    // calls that follow (onThreadStart runs first on each helper); EndReadAhead
+    // drops what was not asked for.
+    void ReadAhead(const std::vector<std::string>& paths, std::function<void()> onThreadStart = {});
+    void EndReadAhead();
     // A new image with the given part of the source (the part outside the
     // source stays transparent black); the caller owns it.
     Image* CopyImageRect(Image* source, const Rect& rect);
     // A new image with a copy of the source's pixels and cel layout.
     Image* CopyImage(Image* source);
+
+private:
+    plat::ImageReadAhead mReadAhead;
 };

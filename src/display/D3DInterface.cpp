@@ -710,6 +710,126 @@ void D3DInterface::DrawMaskedBatch(Image* image, Image* mask, const std::vector<
     image->mTextures->DrawMaskedBatch(mDevice, mask->mTextures, quads);
 }
 
+namespace {
+
+// Quads put into few indexed calls without changing the pixels: a quad joins
+// the first call of its texture and draw state that comes no earlier than any
+// call holding a quad in one of its destination columns. Quads that overlap
+// are so drawn in their order; between the others order does not show.
+class OrderedCalls {
+public:
+    void Begin(int width) {
+        mUsed = 0;
+        if (mColumns.size() != size_t(std::max(width, 0))) mColumns.assign(size_t(std::max(width, 0)), -1);
+    }
+    void Add(D3DInterface& d, Image* image, const RenderState& state, GfxTexture* texture, const DisplayVertex* v) {
+        int lo = 0, hi = -1;
+        float x0 = std::min(v[0].x, v[2].x), x1 = std::max(v[0].x, v[2].x);
+        if (x1 >= 0 && x0 < float(mColumns.size())) {
+            lo = std::max(0, int(std::floor(x0)));
+            hi = std::min(int(mColumns.size()) - 1, int(std::ceil(x1)));
+        }
+        int after = -1;
+        for (int c = lo; c <= hi; ++c) after = std::max(after, mColumns[size_t(c)]);
+        size_t k = size_t(std::max(after, 0));
+        for (; k < mUsed; ++k) {
+            const Call& call = mCalls[k];
+            if (call.mTexture == texture && call.mImage == image && call.mState == state &&
+                call.mVertices.size() + 4 <= 65535)
+                break;
+        }
+        if (k == mUsed) {
+            if (mUsed == kMaxCalls) {
+                Draw(d);
+                k = 0;
+            }
+            if (mCalls.size() == mUsed) mCalls.emplace_back();
+            Call& call = mCalls[mUsed++];
+            call.mTexture = texture;
+            call.mImage = image;
+            call.mState = state;
+            call.mVertices.clear();
+            call.mIndices.clear();
+        }
+        Call& call = mCalls[k];
+        size_t first = call.mVertices.size(), at = call.mIndices.size();
+        call.mVertices.insert(call.mVertices.end(), v, v + 4);
+        call.mIndices.resize(at + 6);
+        uint16_t* index = call.mIndices.data() + at;
+        auto base = uint16_t(first);
+        index[0] = base;
+        index[1] = index[3] = uint16_t(base + 1);
+        index[2] = index[4] = uint16_t(base + 2);
+        index[5] = uint16_t(base + 3);
+        if (lo <= hi) {
+            std::fill(mColumns.begin() + lo, mColumns.begin() + hi + 1, int(k));
+            mLow = std::min(mLow, lo);
+            mHigh = std::max(mHigh, hi);
+        }
+    }
+    // Draws the open calls; the columns are free again.
+    void Draw(D3DInterface& d) {
+        for (size_t k = 0; k < mUsed; ++k) {
+            const Call& call = mCalls[k];
+            d.ApplyDrawState(call.mState, call.mImage);
+            CheckD3DResult(d.mDevice->SetTexture(0, call.mTexture), "SetTexture");
+            CheckD3DResult(d.mDevice->DrawIndexedPrimitiveUP(kPrimTriangleList, 0, uint32_t(call.mVertices.size()),
+                                                             uint32_t(call.mIndices.size() / 3), call.mIndices.data(),
+                                                             kFormatIndex16, call.mVertices.data(),
+                                                             sizeof(DisplayVertex)),
+                           "DrawIndexedPrimitiveUP");
+        }
+        mUsed = 0;
+        if (mLow <= mHigh) std::fill(mColumns.begin() + mLow, mColumns.begin() + mHigh + 1, -1);
+        mLow = INT32_MAX;
+        mHigh = -1;
+    }
+
+private:
+    static constexpr size_t kMaxCalls = 256;
+    struct Call {
+        GfxTexture* mTexture = nullptr;
+        Image* mImage = nullptr;
+        RenderState mState;
+        std::vector<DisplayVertex> mVertices;
+        std::vector<uint16_t> mIndices;
+    };
+    std::vector<Call> mCalls;  // the first mUsed are open
+    size_t mUsed = 0;
+    // Per destination column: the latest open call drawing there, -1 none;
+    // mLow to mHigh may hold calls.
+    std::vector<int> mColumns;
+    int mLow = INT32_MAX, mHigh = -1;
+};
+
+} // namespace
+
+void D3DInterface::BlitRun(Image* dest, const std::vector<RunQuad>& quads) {
+    if (!dest || quads.empty()) return;
+    std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
+    if (!mInitialized) return;
+    for (size_t i = 0; i < quads.size(); ++i)
+        if (i == 0 || quads[i].mImage != quads[i - 1].mImage) CreateImageTextures(quads[i].mImage);
+    if (!dest->MakeRenderTarget()) return;
+    if (BeginDraw()) {
+        SetClipRect(nullptr);
+        // Scratch kept between runs, guarded by the device lock.
+        static OrderedCalls calls;
+        static std::vector<PieceQuad> pieces;
+        calls.Begin(dest->mWidth);
+        for (const RunQuad& q : quads) {
+            if (!q.mImage || !q.mImage->mTextures || q.mImage->mTextures->mPieces.empty()) continue;
+            const TexturePieceSet& set = *q.mImage->mTextures;
+            pieces.clear();
+            set.AppendBlitQuads(q.mX, q.mY, q.mSrc, q.mColor.ToPremultipliedArgb(), pieces);
+            for (const PieceQuad& p : pieces)
+                calls.Add(*this, q.mImage, q.mState, set.mPieces[size_t(p.mPiece)].mTexture, p.mV);
+        }
+        calls.Draw(*this);
+    }
+    dest->MarkBitsStale();
+}
+
 void D3DInterface::BlitTriangles(const TexturedTriangle* triangles, int count, const Color& color,
                                  const RenderState& state, Image* image, float x, float y) {
     if (!triangles || !CommonFrame(image, state, nullptr)) return;

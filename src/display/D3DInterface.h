@@ -46,6 +46,15 @@ enum InitResult {
     RESULT_INVALID_COLORDEPTH = 6,
 };
 
+// One draw of an ordered run: what Blit takes.
+struct RunQuad {
+    Image* mImage = nullptr;
+    float mX = 0, mY = 0;
+    FRect mSrc;
+    Color mColor;
+    RenderState mState;
+};
+
 // Redraw's outcome: a deliberate skip is not a failure of the device.
 enum class RedrawResult { Presented, Skipped, Failed };
 
@@ -164,6 +173,9 @@ public:
     // Nothing without multitexturing or when the mask is not one piece.
     void DrawMaskedBatch(Image* image, Image* mask, const std::vector<BatchMaskedQuad>& quads,
                          const RenderState& state);
+    // The quads drawn into dest with the pixels of one Blit each in the given
+    // order, in few device calls. Takes the device lock itself.
+    void BlitRun(Image* dest, const std::vector<RunQuad>& quads);
     void BlitTriangles(const TexturedTriangle* triangles, int count, const Color& color, const RenderState& state,
                        Image* image, float x, float y);
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, const RenderState& state);

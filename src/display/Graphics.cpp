@@ -126,14 +126,20 @@ void Graphics::DrawImage(Image* image, int x, int y) {
     DrawImage(image, x, y, Rect(0, 0, image->mWidth, image->mHeight));
 }
 
-void Graphics::DrawImage(Image* image, int x, int y, const Rect& src) {
-    if (!image) return;
-    if (src.mX + src.mWidth > image->mWidth || src.mY + src.mHeight > image->mHeight) return;
+bool Graphics::ImageDrawPart(Image* image, int x, int y, const Rect& src, FRect* visible, FRect* cut) const {
+    if (!image) return false;
+    if (src.mX + src.mWidth > image->mWidth || src.mY + src.mHeight > image->mHeight) return false;
     int tx = Trunc(float(x) + mTransX), ty = Trunc(float(y) + mTransY);
     FRect s = ToFRect(src);
-    FRect visible = FRect(float(tx), float(ty), s.mWidth, s.mHeight).Intersection(mClipRect);
-    if (!(visible.mWidth > 0) || !(visible.mHeight > 0)) return;
-    FRect cut = CutSource(visible, s, float(tx), float(ty));
+    *visible = FRect(float(tx), float(ty), s.mWidth, s.mHeight).Intersection(mClipRect);
+    if (!(visible->mWidth > 0) || !(visible->mHeight > 0)) return false;
+    *cut = CutSource(*visible, s, float(tx), float(ty));
+    return true;
+}
+
+void Graphics::DrawImage(Image* image, int x, int y, const Rect& src) {
+    FRect visible, cut;
+    if (!ImageDrawPart(image, x, y, src, &visible, &cut)) return;
     if (mBatching) Collect(image, BatchQuad(visible.mX, visible.mY, cut, GetImageColor()));
     else if (mUseVertexCache) mDestImage->BlitCached(image, visible.mX, visible.mY, cut, GetImageColor(), mRenderState);
     else mDestImage->Blit(image, visible.mX, visible.mY, cut, GetImageColor(), mRenderState);

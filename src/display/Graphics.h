@@ -79,6 +79,9 @@ public:
     // Images. A null image (or mask) draws nothing.
     void DrawImage(Image* image, int x, int y);
     void DrawImage(Image* image, int x, int y, const Rect& src);
+    // Where DrawImage(image, x, y, src) lands: the visible part in destination
+    // coordinates and the source cut to it; false when nothing shows.
+    bool ImageDrawPart(Image* image, int x, int y, const Rect& src, FRect* visible, FRect* cut) const;
     void DrawImageF(Image* image, float x, float y);
     void DrawImageF(Image* image, float x, float y, const Rect& src);
     void DrawImageF(Image* image, float x, float y, const FRect& src);

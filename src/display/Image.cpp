@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "display/AppImages.h"
 #include "display/D3DInterface.h"
@@ -11,6 +14,39 @@
 #include "platform/SoftwareDevice.h"
 
 using namespace plat;
+
+void PremultiplyPixels(const uint32_t* from, uint32_t* to, size_t count) {
+    size_t k = 0;
+#ifdef __SSE2__
+    // Four pixels at a time: for every x = channel * alpha (at most 65025),
+    // x / 255 = (x + 1 + (x >> 8)) >> 8; alpha 255 and 0 need no test.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    for (; k + 4 <= count; k += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        __m128i half[2] = {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
+        for (__m128i& h : half) {
+            __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(h, 0xFF), 0xFF);
+            __m128i x = _mm_mullo_epi16(h, alpha);
+            h = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        }
+        __m128i out = _mm_packus_epi16(half[0], half[1]);
+        out = _mm_or_si128(_mm_andnot_si128(alphaMask, out), _mm_and_si128(alphaMask, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), out);
+    }
+#endif
+    for (; k < count; ++k) {
+        uint32_t c = from[k], a = c >> 24;
+        if (a == 255) {
+            to[k] = c;
+        } else if (a == 0) {
+            to[k] = 0;
+        } else {
+            uint32_t r = ((c >> 16) & 0xFF) * a / 255, g = ((c >> 8) & 0xFF) * a / 255, b = (c & 0xFF) * a / 255;
+            to[k] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+}
 
 bool ImageSizeOk(int width, int height) {
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
@@ -49,14 +85,15 @@ Image::~Image() {
 std::recursive_mutex& Image::DeviceLock() const { return mDisplay ? mDisplay->mDeviceLock : mOwnLock; }
 
 void Image::FreeBits() {
-    delete[] mBits;
+    mBitStore = std::vector<uint32_t>();
     mBits = nullptr;
 }
 
 void Image::AllocBits() {
     FreeBits();
     size_t n = size_t(std::max(mWidth, 0)) * size_t(std::max(mHeight, 0));
-    mBits = new uint32_t[n + 1]();
+    mBitStore.assign(n + 1, 0);
+    mBits = mBitStore.data();
     mBits[n] = kImageGuardWord;
 }
 
@@ -81,22 +118,25 @@ bool Image::SetBits(const uint32_t* pixels, int width, int height, bool commit, 
     }
     mPremultiplied = premultiply;
     size_t n = size_t(width) * height;
-    if (premultiply) {
-        for (size_t k = 0; k < n; ++k) {
-            uint32_t c = pixels[k], a = c >> 24;
-            if (a == 255) {
-                mBits[k] = c;
-            } else if (a == 0) {
-                mBits[k] = 0;
-            } else {
-                uint32_t r = ((c >> 16) & 0xFF) * a / 255, g = ((c >> 8) & 0xFF) * a / 255, b = (c & 0xFF) * a / 255;
-                mBits[k] = (a << 24) | (r << 16) | (g << 8) | b;
-            }
-        }
-    } else {
-        std::memcpy(mBits, pixels, n * 4);
-    }
+    if (premultiply) PremultiplyPixels(pixels, mBits, n);
+    else std::memcpy(mBits, pixels, n * 4);
     mBits[n] = kImageGuardWord;
+    BitsChanged();
+    if (commit) CommitBits();
+    return true;
+}
+
+bool Image::TakeBits(std::vector<uint32_t>&& pixels, int width, int height, bool commit, bool premultiply) {
+    if (!ImageSizeOk(width, height) || pixels.size() != size_t(width) * size_t(height)) return false;
+    // The pixels are nobody else's yet: converted before the lock is taken.
+    if (premultiply) PremultiplyPixels(pixels.data(), pixels.data(), pixels.size());
+    pixels.push_back(kImageGuardWord);
+    std::lock_guard<std::recursive_mutex> lock(DeviceLock());
+    mWidth = width;
+    mHeight = height;
+    mPremultiplied = premultiply;
+    mBitStore = std::move(pixels);
+    mBits = mBitStore.data();
     BitsChanged();
     if (commit) CommitBits();
     return true;

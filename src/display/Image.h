@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "display/ImageInterface.h"
 #include "display/TextureFlags.h"
@@ -19,6 +20,8 @@ constexpr uint32_t kImageGuardWord = 0x4BEEFADE;
 constexpr int kMaxImageSide = 16384;
 constexpr int64_t kMaxImagePixelCount = int64_t(1) << 28;
 bool ImageSizeOk(int width, int height);
+// Each colour channel times alpha / 255 (alpha 0 gives 0); from may be to.
+void PremultiplyPixels(const uint32_t* from, uint32_t* to, size_t count);
 
 class Image : public ImageInterface {
 public:
@@ -50,6 +53,9 @@ public:
     // False (nothing changed) for a size of 0 or less or above the limits.
     bool Create(int width, int height);
     bool SetBits(const uint32_t* pixels, int width, int height, bool commit, bool premultiply);
+    // SetBits with the buffer (width x height words) taken over instead of
+    // copied; false, the buffer left as it was, for a bad size.
+    bool TakeBits(std::vector<uint32_t>&& pixels, int width, int height, bool commit, bool premultiply);
     uint32_t* GetBits();
     void BitsChanged();
     void CommitBits();
@@ -108,4 +114,5 @@ private:
     void Register();
 
     mutable std::recursive_mutex mOwnLock;
+    std::vector<uint32_t> mBitStore;  // what mBits points into
 };

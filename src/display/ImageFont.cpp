@@ -18,11 +18,6 @@ FontRenderCommand gFontRenderCommands[kFontRenderCommandCount];
 FontRenderCommand* gFontOrderHeads[kFontOrderBuckets];
 FontRenderCommand* gFontOrderTails[kFontOrderBuckets];
 
-// The scale of a layer at the font's size.
-double LayerFactor(const FontLayer& layer, int pointSize, double scale) {
-    return layer.mPointSize != 0 ? pointSize * scale / layer.mPointSize : scale;
-}
-
 int Scaled(double value, double factor) { return int(value * factor); }
 
 bool DisplayReady() {
@@ -93,6 +88,7 @@ void ImageFont::BuildActiveLayers() {
             d = layer.mPointSize;
         }
         double f = n / d;
+        active->mFactor = f;
         if (mScale == 1.0 && (layer.mPointSize == 0 || layer.mPointSize == mPointSize)) {
             active->mImage = layer.mImage;
             for (size_t p = 0; p < 256; ++p) {
@@ -144,6 +140,10 @@ void ImageFont::BuildActiveLayers() {
 
 void ImageFont::Prepare() {
     std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+    PrepareLocked();
+}
+
+void ImageFont::PrepareLocked() {
     if (mLayersValid && !(mStripsPending && DisplayReady())) return;
     BuildActiveLayers();
     mLayersValid = true;
@@ -189,16 +189,13 @@ std::string ImageFont::GetDefine(const std::string& name) {
     return value ? plat::DescParser::ElementToText(value) : std::string();
 }
 
-int ImageFont::CharWidthKerned(char c, char prev) {
-    std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
-    Prepare();
-    int code = MappedCode(c), previous = prev ? MappedCode(prev) : 0;
+int ImageFont::KernedWidth(int code, int previous) const {
     int widest = 0;
     for (const auto& active : mActiveLayers) {
         const FontLayer& layer = *active->mBaseLayer;
-        double f = LayerFactor(layer, mPointSize, mScale);
         const CharData* glyph = layer.FindChar(code);
         if (!glyph) continue;
+        double f = active->mFactor;
         int width = Scaled(glyph->mWidth, f);
         const CharData* before = previous ? layer.FindChar(previous) : nullptr;
         if (before) width += Scaled(before->GetKerning(code) + layer.mSpacing, f);
@@ -207,13 +204,20 @@ int ImageFont::CharWidthKerned(char c, char prev) {
     return widest;
 }
 
+int ImageFont::CharWidthKerned(char c, char prev) {
+    std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+    PrepareLocked();
+    return KernedWidth(MappedCode(c), prev ? MappedCode(prev) : 0);
+}
+
 int ImageFont::StringWidth(const std::string& text) {
     std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
-    int width = 0;
-    char prev = 0;
+    PrepareLocked();
+    int width = 0, previous = 0;
     for (char c : text) {
-        width += CharWidthKerned(c, prev);
-        prev = c;
+        int code = MappedCode(c);
+        width += KernedWidth(code, previous);
+        previous = c ? code : 0;
     }
     return width;
 }
@@ -227,7 +231,9 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
         if (outWidth) *outWidth = 0;
         return;
     }
-    Prepare();
+    PrepareLocked();
+    // Through an empty clip nothing shows: only the measures are left to make.
+    if (!drawnRects && !outWidth && !(g->mClipRect.mWidth > 0 && g->mClipRect.mHeight > 0)) return;
     bool colorize = g->GetColorizeImages();
     g->SetColorizeImages(true);
 
@@ -250,7 +256,7 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
         for (size_t k = 0; k < mActiveLayers.size(); ++k) {
             const ActiveFontLayer& active = *mActiveLayers[k];
             const FontLayer& layer = *active.mBaseLayer;
-            double f = LayerFactor(layer, mPointSize, mScale);
+            double f = active.mFactor;
             const CharData* glyph = layer.FindChar(code);
             if (!glyph) continue;
             int drawX = pen + Scaled(layer.mOffset.mX + glyph->mOffset.mX, f);
@@ -282,11 +288,34 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
 
     Color savedColor = g->GetColor();
     int savedMode = g->GetDrawMode();
-    for (int b = 0; b < kFontOrderBuckets; ++b) {
-        for (FontRenderCommand* cmd = gFontOrderHeads[b]; cmd; cmd = cmd->mNext) {
-            g->SetDrawMode(cmd->mDrawMode == -1 ? savedMode : cmd->mDrawMode);
-            g->SetColor(cmd->mColor);
-            g->DrawImage(cmd->mImage, cmd->mX, cmd->mY, cmd->mSrcRect);
+    Image* dest = g->mBatching || g->mUseVertexCache ? nullptr : dynamic_cast<Image*>(g->mDestImage);
+    if (dest && dest->mDisplay) {
+        // The glyphs go to the device in few calls, with the pixels of one
+        // DrawImage each. The run is guarded by gFontDrawLock.
+        static std::vector<RunQuad> run;
+        run.clear();
+        for (int b = 0; b < kFontOrderBuckets; ++b) {
+            for (FontRenderCommand* cmd = gFontOrderHeads[b]; cmd; cmd = cmd->mNext) {
+                FRect visible, cut;
+                if (!g->ImageDrawPart(cmd->mImage, cmd->mX, cmd->mY, cmd->mSrcRect, &visible, &cut)) continue;
+                RunQuad& q = run.emplace_back();
+                q.mImage = cmd->mImage;
+                q.mX = visible.mX;
+                q.mY = visible.mY;
+                q.mSrc = cut;
+                q.mColor = cmd->mColor;
+                q.mState = g->mRenderState;
+                q.mState.mDrawMode = cmd->mDrawMode == -1 ? savedMode : cmd->mDrawMode;
+            }
+        }
+        dest->mDisplay->BlitRun(dest, run);
+    } else {
+        for (int b = 0; b < kFontOrderBuckets; ++b) {
+            for (FontRenderCommand* cmd = gFontOrderHeads[b]; cmd; cmd = cmd->mNext) {
+                g->SetDrawMode(cmd->mDrawMode == -1 ? savedMode : cmd->mDrawMode);
+                g->SetColor(cmd->mColor);
+                g->DrawImage(cmd->mImage, cmd->mX, cmd->mY, cmd->mSrcRect);
+            }
         }
     }
     g->SetDrawMode(savedMode);

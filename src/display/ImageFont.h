@@ -73,6 +73,10 @@ public:
 private:
     // Glyph code of a text byte through the character map.
     int MappedCode(char c) const;
+    // Prepare with gFontDrawLock held.
+    void PrepareLocked();
+    // The widest layer advance of a glyph code after the previous code (0: none).
+    int KernedWidth(int code, int previous) const;
     // A scaled strip could not be drawn yet (no display): drawn on a later Prepare.
     bool mStripsPending = false;
 };

@@ -311,6 +311,17 @@ void TexturePieceSet::Blit(SoftwareDevice* device, float x, float y, const FRect
          });
 }
 
+void TexturePieceSet::AppendBlitQuads(float x, float y, const FRect& src, uint32_t color,
+                                      std::vector<PieceQuad>& out) const {
+    Walk(*this, src, x, y,
+         [&](GfxTexture*, float px, float py, float, float, float w, float h, float u1, float v1, float u2, float v2,
+             int piece) {
+             PieceQuad& q = out.emplace_back();
+             q.mPiece = piece;
+             QuadVertices(q.mV, px, py, w, h, color, u1, v1, u2, v2);
+         });
+}
+
 void TexturePieceSet::BlitMasked(SoftwareDevice* device, float x, float y, const FRect& src, TexturePieceSet* mask,
                                  const FRect& m, const Color& color) {
     GfxTexture* maskTex = nullptr;

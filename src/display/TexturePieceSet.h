@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/Color.h"
+#include "display/DisplayVertex.h"
 #include "display/FRect.h"
 #include "display/ImageInterface.h"
 #include "display/Matrix44.h"
@@ -16,6 +17,12 @@ class SoftwareDevice;
 class Image;
 struct BatchQuad;
 struct BatchMaskedQuad;
+
+// One quad of a Blit: its piece and its four vertices.
+struct PieceQuad {
+    int mPiece = 0;
+    DisplayVertex mV[4];
+};
 
 struct TexturePiece {
     plat::GfxTexture* mTexture = nullptr;  // one reference held
@@ -58,6 +65,8 @@ public:
 
     // Drawing; the caller has opened the scene and set blend, filter and clip.
     void Blit(plat::SoftwareDevice* device, float x, float y, const FRect& src, const Color& color);
+    // The quads Blit would draw, appended to out; color is packed premultiplied.
+    void AppendBlitQuads(float x, float y, const FRect& src, uint32_t color, std::vector<PieceQuad>& out) const;
     void BlitMasked(plat::SoftwareDevice* device, float x, float y, const FRect& src, TexturePieceSet* mask,
                     const FRect& maskRect, const Color& color);
     void BlitMatrix(plat::SoftwareDevice* device, const Matrix44& matrix, const Matrix44& perspective,

@@ -47,6 +47,14 @@ inline int32_t RoundTexel(double s) {
     return int32_t(s >= 0 ? s + 0.5 : s - 0.5);
 }
 
+// std::lround inline, for values inside the range of I.
+template <class I = int>
+inline I RoundHalfAway(double v) {
+    I t = I(v);
+    double f = v - double(t);
+    return t + I(f >= 0.5) - I(f <= -0.5);
+}
+
 inline int Clamp(int i, int hi) { return i < 0 ? 0 : (i > hi ? hi : i); }
 
 inline uint32_t FetchPoint(const Texture& t, int32_t su, int32_t sv) {
@@ -790,6 +798,10 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
     if (t1.pixels && maskRow.size() < size_t(n)) maskRow.resize(size_t(n));
     // Filtered texels that need no colour, mask or blend go straight to the target.
     const bool direct = st.blend.kind == BlendKind::Copy && t0.pixels && !exact && !t1.pixels && color == 0xFFFFFFFFu;
+    // Point samples of a texture row stay in the row buffer while the rows
+    // below sample the same row and nothing else changes the buffer.
+    const bool keepsRow = !direct && !t1.pixels && color == 0xFFFFFFFFu;
+    int pointRow = -1;
     for (int j = j0; j < j1; ++j) {
         if (direct) out = tg.pixels + size_t(j) * tg.pitch + i0;
         if (!t0.pixels) {
@@ -802,9 +814,13 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
             if (t0.linear) {
                 BilinearRowCached(out, rows0, t0, cols0, s, n);
             } else {
-                const uint32_t* r0 = t0.pixels + size_t(Clamp(s >> 8, t0.height - 1)) * t0.pitch;
-                const int* a = cols0.i0.data();
-                for (int k = 0; k < n; ++k) out[k] = r0[a[k]];
+                int ty = Clamp(s >> 8, t0.height - 1);
+                if (ty != pointRow || !keepsRow) {
+                    const uint32_t* r0 = t0.pixels + size_t(ty) * t0.pitch;
+                    const int* a = cols0.i0.data();
+                    for (int k = 0; k < n; ++k) out[k] = r0[a[k]];
+                    pointRow = ty;
+                }
             }
             ModulateRowConst(out, n, color);
         }
@@ -862,8 +878,8 @@ struct Fixed4 {
         constexpr double kLimit = 1073741824.0;  // values and steps held well inside 64 bits
         double v = p.At(x, y), d = p.dx, end = v + d * (n - 1);
         if (!(std::fabs(v) < kLimit && std::fabs(end) < kLimit && std::fabs(d) < kLimit / 16)) return false;
-        f = int64_t(std::llround(v * 4294967296.0)) + (int64_t(1) << 31);
-        df = int64_t(std::llround(d * 4294967296.0));
+        f = RoundHalfAway<int64_t>(v * 4294967296.0) + (int64_t(1) << 31);
+        df = RoundHalfAway<int64_t>(d * 4294967296.0);
         lo = _mm_set_epi64x(f + df, f);
         hi = _mm_set_epi64x(f + 3 * df, f + 2 * df);
         step = _mm_set1_epi64x(4 * df);
@@ -982,6 +998,31 @@ struct Span4 {
         *lo = _mm_unpacklo_epi32(t1, t2);
         *hi = _mm_unpackhi_epi32(t1, t2);
     }
+    // The texels of a span that maps its pixels one to one onto whole texels
+    // of one row inside the texture (both filters give the texels then); else null.
+    const uint32_t* OneToOneRow(const Texture& t, int n) const {
+        if (!tex0 || tex1 || u0.df != (int64_t(256) << 32) || v0.df != 0) return nullptr;
+        int64_t su = u0.f >> 32, sv = v0.f >> 32;
+        if (t.linear) {
+            if ((su & 255) != 128 || (sv & 255) != 128) return nullptr;
+            su -= 128;
+            sv -= 128;
+        }
+        int64_t x = su >> 8, y = sv >> 8;
+        if (x < 0 || x + n > t.width || y < 0 || y >= t.height) return nullptr;
+        return t.pixels + size_t(y) * t.pitch + size_t(x);
+    }
+    // Writes n texels of src times the colours to out (and up to three more).
+    void ShadeRow(uint32_t* out, const uint32_t* src, int n, bool shaded) {
+        for (int k = 0; k < n; k += 4) {
+            alignas(16) uint32_t tail[4] = {};
+            if (k + 4 > n) std::memcpy(tail, src + k, size_t(n - k) * 4);
+            __m128i t = k + 4 > n ? Load(tail) : Load(src + k);
+            __m128i lo = flat, hi = flat;
+            if (shaded) Colours(&lo, &hi);
+            Store(out + k, _mm_packus_epi16(Mul8v(Unpack(t, 0), lo), Mul8v(Unpack(t, 1), hi)));
+        }
+    }
     // Writes n pixels (and up to three more) to out; `shaded`: colour planes
     // instead of the flat colour.
     void Shade(uint32_t* out, int n, bool shaded) {
@@ -1013,7 +1054,7 @@ struct Span4 {
 #if defined(TESS_HAVE_AVX2_PATHS)
 // The same spans eight pixels at a time with AVX2 and its gathers.
 struct Fixed8 {
-    __m256i lo, hi, step;  // pixels 0, 1, 4, 5 and 2, 3, 6, 7
+    __m256i lo{}, hi{}, step{};  // pixels 0, 1, 4, 5 and 2, 3, 6, 7
     __attribute__((target("avx2"))) void Init(const Fixed4& f4) {
         int64_t f = f4.f, d = f4.df;
         lo = _mm256_set_epi64x(f + 5 * d, f + 4 * d, f + d, f);
@@ -1104,14 +1145,29 @@ struct Sampler8 {
     }
 };
 
+// Eight shaded pixels to the row buffer, or (over given) blended over the
+// destination at once; only the first n - k of them when fewer are left.
+__attribute__((target("avx2"))) inline void Emit8(__m256i c, uint32_t* out, uint32_t* over, int k, int n) {
+    if (!over) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), c);
+    } else if (k + 8 <= n) {
+        __m256i* d = reinterpret_cast<__m256i*>(over + k);
+        _mm256_storeu_si256(d, OverV8(c, _mm256_loadu_si256(d)));
+    } else {
+        alignas(32) uint32_t d[8] = {};
+        std::memcpy(d, over + k, size_t(n - k) * 4);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(d), OverV8(c, _mm256_load_si256(reinterpret_cast<__m256i*>(d))));
+        std::memcpy(over + k, d, size_t(n - k) * 4);
+    }
+}
+
 struct Span8 {
-    Fixed8 u0, v0, u1, v1, ch[4];
     Sampler8 s0, s1;
     __attribute__((target("avx2"))) void Init(const Texture& t0, const Texture& t1) {
         if (t0.pixels) s0.Init(t0);
         if (t1.pixels) s1.Init(t1);
     }
-    __attribute__((target("avx2"))) void Colours(__m256i* lo, __m256i* hi) {
+    __attribute__((target("avx2"))) static void Colours(Fixed8* ch, __m256i* lo, __m256i* hi) {
         const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255);
         __m256i a = ch[0].Next(), r = ch[1].Next(), g = ch[2].Next(), b = ch[3].Next();
         __m256i bg = _mm256_min_epi16(_mm256_max_epi16(_mm256_packs_epi32(b, g), zero), c255);
@@ -1121,9 +1177,28 @@ struct Span8 {
         *lo = _mm256_unpacklo_epi32(t1, t2);
         *hi = _mm256_unpackhi_epi32(t1, t2);
     }
-    // Shades n pixels rounded up to eight; the four-pixel span's attributes
-    // give the starting values.
-    __attribute__((target("avx2"))) void Shade(uint32_t* out, int n, const Span4& sp, bool shaded) {
+    // Span4::ShadeRow eight pixels at a time; `over`: see Emit8.
+    __attribute__((target("avx2"))) void ShadeRow(uint32_t* out, uint32_t* over, const uint32_t* src, int n,
+                                                  const Span4& sp, bool shaded) const {
+        Fixed8 ch[4];
+        if (shaded)
+            for (int m = 0; m < 4; ++m) ch[m].Init(sp.ch[m]);
+        const __m256i flat = _mm256_broadcastsi128_si256(sp.flat), zero = _mm256_setzero_si256();
+        for (int k = 0; k < n; k += 8) {
+            alignas(32) uint32_t tail[8] = {};
+            if (k + 8 > n) std::memcpy(tail, src + k, size_t(n - k) * 4);
+            __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + 8 > n ? tail : src + k));
+            __m256i lo = flat, hi = flat;
+            if (shaded) Colours(ch, &lo, &hi);
+            lo = Mul8v8(_mm256_unpacklo_epi8(t, zero), lo);
+            hi = Mul8v8(_mm256_unpackhi_epi8(t, zero), hi);
+            Emit8(_mm256_packus_epi16(lo, hi), out, over, k, n);
+        }
+    }
+    // Span4::Shade eight pixels at a time; `over`: see Emit8.
+    __attribute__((target("avx2"))) void Shade(uint32_t* out, uint32_t* over, int n, const Span4& sp,
+                                               bool shaded) const {
+        Fixed8 u0, v0, u1, v1, ch[4];
         if (sp.tex0) {
             u0.Init(sp.u0);
             v0.Init(sp.v0);
@@ -1137,7 +1212,7 @@ struct Span8 {
         const __m256i flat = _mm256_broadcastsi128_si256(sp.flat);
         for (int k = 0; k < n; k += 8) {
             __m256i lo = flat, hi = flat;
-            if (shaded) Colours(&lo, &hi);
+            if (shaded) Colours(ch, &lo, &hi);
             if (sp.tex0) {
                 __m256i tl, th;
                 s0.Sample(u0.Next(), v0.Next(), &tl, &th);
@@ -1155,7 +1230,7 @@ struct Span8 {
                 lo = Mul8v8(lo, ml);
                 hi = Mul8v8(hi, mh);
             }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+            Emit8(_mm256_packus_epi16(lo, hi), out, over, k, n);
         }
     }
 };
@@ -1270,13 +1345,25 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
             if (!flat)
                 for (int m = 0; m < 4; ++m) ok = ok && span.ch[m].Set(ch[m], x0, y, n);
             if (ok) {
+                const uint32_t* texels = span.OneToOneRow(t0, n);
+                uint32_t* dst = st.target.pixels + size_t(j) * st.target.pitch + lo;
 #if defined(TESS_HAVE_AVX2_PATHS)
-                if (wide)
-                    span8.Shade(out, n, span, !flat);
-                else
+                if (wide) {
+                    // Premultiplied over is blended as the span is shaded.
+                    uint32_t* over = st.blend.kind == BlendKind::Over ? dst : nullptr;
+                    if (texels)
+                        span8.ShadeRow(out, over, texels, n, span, !flat);
+                    else
+                        span8.Shade(out, over, n, span, !flat);
+                    if (!over) BlendRow(st.blend, dst, out, n);
+                    continue;
+                }
 #endif
+                if (texels)
+                    span.ShadeRow(out, texels, n, !flat);
+                else
                     span.Shade(out, n, !flat);
-                BlendRow(st.blend, st.target.pixels + size_t(j) * st.target.pitch + lo, out, n);
+                BlendRow(st.blend, dst, out, n);
                 continue;
             }
         }
@@ -1313,13 +1400,6 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
 }
 
 namespace {
-
-// std::lround for |v| < 2^31, inline.
-inline int RoundHalfAway(double v) {
-    int t = int(v);
-    double f = v - double(t);
-    return t + (f >= 0.5) - (f <= -0.5);
-}
 
 // Calls put(pixel) for every step of the line that lies in the clip area.
 // A block of steps is located (and its pixels fetched ahead) before any is

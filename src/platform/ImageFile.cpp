@@ -27,6 +27,8 @@ bool AllocateImage(int64_t width, int64_t height, ImageData& out, std::string* e
     if (!CheckImageSize(width, height, error)) return false;
     out.width = int(width);
     out.height = int(height);
+    // Room for the guard word an image adds when it takes the pixels over.
+    out.pixels.reserve(size_t(width * height) + 1);
     out.pixels.assign(size_t(width * height), 0);
     return true;
 }

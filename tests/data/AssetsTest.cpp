@@ -54,10 +54,17 @@ TEST_F(AssetFiles, GroupsPassesCountsAndSteps) {
     EXPECT_EQ(gIntroSounds, std::vector<std::string>{"jingle"});
     EXPECT_EQ(mLoader.CountCalls("image "), 2);
     EXPECT_EQ(mLoader.CountCalls("sound "), 2); // a soundloop loads like a sound
+    EXPECT_EQ(mLoader.mCalls.front(), "ahead images/early images/Dialog");
 
+    mLoader.mCalls.clear();
     Assets second(false, &mLoader);
     EXPECT_EQ(mLoader.mSteps, 4);
-    EXPECT_EQ(mLoader.CountCalls("image "), 3); // intro and persistent are not loaded again
+    // The pass's images are named ahead; each item then loads and counts one
+    // step in the file's order.
+    EXPECT_EQ(mLoader.mCalls, (std::vector<std::string>{"ahead images/ground0", "image images/ground0", "step",
+                                                         "sound 3 sounds/click", "step", "music 0 music/track1.ogg",
+                                                         "step", "step", "end ahead"}));
+    EXPECT_EQ(mLoader.CountCalls("image "), 1); // intro and persistent are not loaded again
     EXPECT_EQ(FakeAssetLoader::Of(gImages.Get("ground0"))->mColumns, 5);
     EXPECT_EQ(FakeAssetLoader::Of(gImages.Get("ground0"))->mPath, "images/ground0");
     EXPECT_GT(gSounds.Get("click"), 0);

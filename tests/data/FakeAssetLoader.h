@@ -49,6 +49,12 @@ public:
         Of(image)->mRows = rows;
         Of(image)->mFlags = flags;
     }
+    void ReadImagesAhead(const std::vector<std::string>& paths) override {
+        std::string call = "ahead";
+        for (const std::string& path : paths) call += " " + path;
+        mCalls.push_back(call);
+    }
+    void EndReadAhead() override { mCalls.push_back("end ahead"); }
     void DeleteImage(Image* image) override {
         mCalls.push_back("delete " + Of(image)->mPath);
         delete Of(image);
@@ -94,7 +100,10 @@ public:
         --mLiveFonts;
     }
 
-    void AdvanceLoadingProgress() override { ++mSteps; }
+    void AdvanceLoadingProgress() override {
+        ++mSteps;
+        mCalls.push_back("step");
+    }
     int RandomInt(int n) override { return n > 0 ? mNextRandom % n : 0; }
 
     int CountCalls(const std::string& prefix) const {

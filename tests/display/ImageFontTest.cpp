@@ -33,6 +33,20 @@ const char* const kSheetFont =
     "LayerSetSpacing Main 1;\n"
     "LayerSetKerningPairs Main ('AV') (-3);\n";
 
+// Hands every image draw on to a device image one by one, as a destination
+// that is not a device image gets them.
+class ForwardingImage : public ImageInterface {
+public:
+    Image& target;
+    explicit ForwardingImage(Image& t) : target(t) {
+        mWidth = t.mWidth;
+        mHeight = t.mHeight;
+    }
+    void Blit(Image* img, float x, float y, const FRect& src, const Color& c, const RenderState& s) override {
+        target.Blit(img, x, y, src, c, s);
+    }
+};
+
 class ImageFontTest : public DisplayTest {
 protected:
     SheetLoader loader;
@@ -245,6 +259,79 @@ TEST_F(ImageFontTest, SheetsAreSharedByResolvedPath) {
     EXPECT_EQ(b->GetBits()[0], kBlue);
     EXPECT_TRUE(a->mTextureFlags & TextureFlagUse64x64);
     EXPECT_EQ(loader.loads, 2);
+}
+
+// Glyphs drawn into a device image in few calls give the pixels of one draw
+// per glyph: translucent glyphs that overlap their neighbours and cross
+// texture pieces, three layers in four order buckets with their colours,
+// an additive layer, the context's draw mode, translation and clipping.
+TEST_F(ImageFontTest, GlyphRunsGiveThePixelsOfGlyphByGlyphDraws) {
+    plat::ImageData sheet;
+    sheet.width = 160;
+    sheet.height = 80;
+    sheet.pixels = Pattern(160, 80, 7);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 160; ++x) {
+            uint32_t& p = sheet.pixels[size_t(y) * 160 + x];
+            if ((x + y) % 7 == 0) p = 0;
+            else if ((x * y) % 5 == 0) p |= 0xFF000000u;
+        }
+    ASSERT_TRUE(plat::WritePNG((root / "fonts" / "big.png").string(), sheet));
+    // Pieces are 64 x 64: A, B, D, F and H cross piece edges; advances are
+    // narrower than the glyphs.
+    auto font = Make("SetDefaultPointSize 10;\n"
+                     "CreateLayer Main;\n"
+                     "LayerSetImage Main 'big.png';\n"
+                     "LayerSetImageMap Main ('A', 'B', 'C', 'D', 'E', 'F', 'G', 'H')\n"
+                     "  ((50, 2, 20, 14), (60, 55, 12, 18), (0, 0, 10, 12), (120, 60, 14, 10), (100, 20, 16, 16),\n"
+                     "   (62, 62, 6, 6), (30, 40, 9, 13), (140, 66, 18, 12));\n"
+                     "LayerSetCharWidths Main ('A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', ' ') (9, 9, 8, 9, 10, 5, 7, 11, 6);\n"
+                     "LayerSetCharOffsets Main ('A', 'B', 'G') ((0, 1), (-2, 0), (1, -2));\n"
+                     "LayerSetCharOrders Main ('C') (-1);\n"
+                     "LayerSetAscent Main 14;\n"
+                     "LayerSetSpacing Main 1;\n"
+                     "LayerSetKerningPairs Main ('AB', 'CD', 'HG', 'FF') (-3, -2, -4, -5);\n"
+                     "CreateLayerFrom Shadow Main; LayerSetOffset Shadow (2, 2); LayerSetBaseOrder Shadow -2;\n"
+                     "LayerSetColorMult Shadow (0.2, 0.3, 0.4, 0.6);\n"
+                     "CreateLayerFrom Glow Main; LayerSetDrawMode Glow 1; LayerSetBaseOrder Glow 1;\n"
+                     "LayerSetOffset Glow (-1, 0); LayerSetColorMult Glow (0.5, 0.5, 0.2, 0.5);\n",
+                     "big.txt");
+    ASSERT_TRUE(font->mFontData->mLoaded);
+    ASSERT_EQ(font->mActiveLayers.size(), 3u);
+    const std::string text = "ABCD EFGH HGFE DCBA AFBG\nCHDE ABAB FFFF HGHG CACA BDBD EEEE";
+    auto draw = [&](ImageInterface* dest) {
+        Graphics g(dest);
+        g.SetFont(font.get());
+        g.Translate(2, 3);
+        g.ClipRect(10, 5, 150, 60);
+        g.SetColor(Color(250, 200, 150, 220));
+        g.WriteWordWrapped(Rect(3, 2, 120, 0), text, -1, kJustifyCenter);
+        Graphics whole(dest);
+        whole.SetFont(font.get());
+        whole.SetDrawMode(DRAWMODE_ADDITIVE);
+        whole.SetColor(Color(90, 160, 255, 255));
+        whole.DrawString("HAGBFCED", -4, 80);
+        // Glyphs a pixel apart: more calls than one run holds.
+        whole.SetDrawMode(DRAWMODE_NORMAL);
+        whole.DrawString("AB" + std::string(400, 'F') + "HG", -30, 97);
+    };
+    auto background = Pattern(170, 100, 3, true);
+    auto batched = MakeImage(170, 100, background);
+    auto single = MakeImage(170, 100, background);
+    D()->mDevice->ResetStats();
+    draw(batched.get());
+    int batchedCalls = D()->mDevice->Stats().draws;
+    D()->mDevice->ResetStats();
+    ForwardingImage forward(*single);
+    draw(&forward);
+    int singleCalls = D()->mDevice->Stats().draws;
+    EXPECT_LT(batchedCalls, singleCalls);
+    auto want = Read(*single), got = Read(*batched);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_NE(want, background);
+    size_t differing = 0;
+    for (size_t i = 0; i < want.size(); ++i) differing += got[i] != want[i];
+    EXPECT_EQ(differing, 0u);
 }
 
 } // namespace

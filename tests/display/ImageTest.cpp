@@ -32,6 +32,53 @@ TEST_F(DisplayTest, SetBitsPremultipliesAndChecksSizes) {
     EXPECT_EQ(img.mWidth, 3);
 }
 
+TEST(Premultiply, EveryChannelAndAlphaAsTheIntegerDivision) {
+    std::vector<uint32_t> px;
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c) px.push_back(a << 24 | c << 16 | (255 - c) << 8 | (c * 7 & 255));
+    px.push_back(0x80FF4020u);  // a tail shorter than the vector step
+    std::vector<uint32_t> out(px.size());
+    PremultiplyPixels(px.data(), out.data(), px.size());
+    for (size_t k = 0; k < px.size(); ++k) {
+        uint32_t p = px[k], a = p >> 24;
+        uint32_t want = a == 0 ? 0
+                               : a << 24 | (((p >> 16) & 255) * a / 255) << 16 | (((p >> 8) & 255) * a / 255) << 8 |
+                                     ((p & 255) * a / 255);
+        ASSERT_EQ(out[k], want) << std::hex << p;
+    }
+    // In place gives the same.
+    PremultiplyPixels(px.data(), px.data(), px.size());
+    EXPECT_EQ(px, out);
+}
+
+TEST_F(DisplayTest, TakeBitsEndsAsSetBitsWithoutACopy) {
+    const std::vector<uint32_t> px = {0x80FF4020u, 0x00FFFFFFu, 0xFF123456u, 0xC8102030u};
+    for (bool premultiply : {true, false}) {
+        Image copied, taken;
+        ASSERT_TRUE(copied.SetBits(px.data(), 2, 2, true, premultiply));
+        std::vector<uint32_t> buffer;
+        buffer.reserve(px.size() + 1);  // room for the guard word, as the decoders leave it
+        buffer = px;
+        const uint32_t* storage = buffer.data();
+        int changes = taken.mChangeCount;
+        ASSERT_TRUE(taken.TakeBits(std::move(buffer), 2, 2, true, premultiply));
+        EXPECT_EQ(taken.mBits, storage) << "taken over, not copied";
+        EXPECT_EQ(std::vector<uint32_t>(taken.mBits, taken.mBits + 5),
+                  std::vector<uint32_t>(copied.mBits, copied.mBits + 5));
+        EXPECT_EQ(taken.mBits[4], kImageGuardWord);
+        EXPECT_EQ(taken.mPremultiplied, premultiply);
+        EXPECT_TRUE(taken.mHasAlpha && taken.mHasTransparency);
+        EXPECT_EQ(taken.mChangeCount, changes + 1);
+    }
+    // A size that does not match the buffer changes nothing.
+    Image img;
+    std::vector<uint32_t> buffer = px;
+    EXPECT_FALSE(img.TakeBits(std::move(buffer), 3, 2, true, true));
+    EXPECT_FALSE(img.TakeBits(std::move(buffer), 0, 0, true, true));
+    EXPECT_EQ(buffer, px);
+    EXPECT_EQ(img.mBits, nullptr);
+}
+
 TEST_F(DisplayTest, CommitBitsScansAlpha) {
     struct Case {
         std::vector<uint32_t> px;

@@ -332,15 +332,14 @@ TEST_F(DeviceTest, FastPathsMatchTheGeneralPath) {
 // Affine triangles are shaded in fixed point, several pixels at a time (SSE2,
 // and AVX2 where the processor has it: the same pixels); the reference is the
 // same triangle in doubles, one pixel at a time (fast paths off). Random
-// triangles, textures, filters, masks and vertex colours: at most 1 apart in
-// any channel, nearly always equal.
+// triangles, textures, filters, masks, vertex colours and draw modes: at most
+// 1 apart in any channel, nearly always equal.
 TEST_F(DeviceTest, FixedPointTrianglesMatchTheDoublePath) {
     mDevice->Release();
     mTarget->Release();
     Make(96, 80);
     std::mt19937 rng(21);
     std::uniform_real_distribution<float> pos(-20, 110), uv(-0.4f, 1.4f);
-    Mode(4);
     long differing = 0, total = 0;
     for (int trial = 0; trial < 300; ++trial) {
         int w = 1 + int(rng() % 40), h = 1 + int(rng() % 30);
@@ -354,10 +353,23 @@ TEST_F(DeviceTest, FixedPointTrianglesMatchTheDoublePath) {
             p = {pos(rng), pos(rng), 0, 1, c, uv(rng), uv(rng), uv(rng), uv(rng)};
         }
         if (trial % 5 == 1) v[1].color = v[2].color = v[0].color;
+        if (trial % 4 == 3 && w > 1) {
+            // Texels one to one onto pixels (as an upright sprite's corners give them).
+            int ox = int(rng() % 60) - 10, oy = int(rng() % 50) - 10;
+            for (auto& p : v) {
+                int a = int(rng() % (w + 1)), b = int(rng() % (h + 1));
+                p.x = ox + a - 0.5f;
+                p.y = oy + b - 0.5f;
+                p.u = float(a) / float(w);
+                p.v = float(b) / float(h);
+            }
+        }
+        Mode(trial % 5);
+        const auto bg = Pattern(96, 80, trial + 3000);
         auto draw = [&](bool fast, bool wide) {
             mDevice->SetFastPaths(fast);
             raster::SetWideSimd(wide);
-            Fill(0x12345678u);
+            for (int r = 0; r < 80; ++r) std::memcpy(mTarget->Row32(r), &bg[r * 96], 96 * 4);
             EXPECT_EQ(mDevice->DrawPrimitiveUP(kPrimTriangleList, 1, v, 36), kGfxOk);
             return Pixels();
         };
@@ -366,7 +378,7 @@ TEST_F(DeviceTest, FixedPointTrianglesMatchTheDoublePath) {
             ASSERT_EQ(draw(true, true), fixed) << "trial " << trial;
         }
         for (size_t k = 0; k < fixed.size(); ++k) {
-            total += reference[k] != 0x12345678u;
+            total += reference[k] != bg[k];
             differing += reference[k] != fixed[k];
             for (int sh = 0; sh < 32; sh += 8) {
                 int a = (reference[k] >> sh) & 0xFF, b = (fixed[k] >> sh) & 0xFF;

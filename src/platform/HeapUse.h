@@ -1,0 +1,15 @@
+#pragma once
+// How the C heap holds the program's memory: pictures are large and many are
+// freed again once they live in textures or are no longer shown.
+
+namespace plat {
+
+// Blocks of 128 KB and more each get a mapping of their own, given back to
+// the system as soon as they are freed. (By default glibc raises that limit
+// after the first such block is freed, and later pictures then land in the
+// heap, where freeing them leaves holes that stay resident.)
+void KeepLargeBlocksMapped();
+// Gives the free pages of every heap (all threads' arenas) back to the system.
+void ReturnFreeHeapMemory();
+
+}  // namespace plat
