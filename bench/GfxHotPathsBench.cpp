@@ -438,21 +438,25 @@ BENCHMARK(Loop_Lines)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    // Processor time: it holds better than real time on a shared machine. The
+    // banded stretch runs on several threads, so its ratio is of real time.
+    RatioReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string banded = "StretchPresent";
     std::printf("\nours / a plain loop (no pixman operation does it)\n");
     for (const char* base : {"Subtract1to1", "Lines"}) {
         double o = reporter.times["Ours_" + std::string(base)], l = reporter.times["Loop_" + std::string(base)];
         if (o > 0 && l > 0) std::printf("  %-16s %6.2f\n", base, o / l);
     }
 #ifdef TESS_HAVE_PIXMAN
-    std::printf("\nours / pixman (time per operation; below 1 is faster than pixman)\n");
+    std::printf("\nours / pixman (processor time per operation, real time for %s; below 1 is faster than pixman)\n",
+                banded.c_str());
     for (const auto& [name, t] : reporter.times) {
         if (name.rfind("Ours_", 0) != 0) continue;
         std::string base = name.substr(5);
-        auto p = reporter.times.find("Pixman_" + base);
-        if (p != reporter.times.end() && p->second > 0)
-            std::printf("  %-16s %6.2f\n", base.c_str(), t / p->second);
+        const auto& times = base == banded ? reporter.realTimes : reporter.times;
+        auto o = times.find(name), p = times.find("Pixman_" + base);
+        if (p != times.end() && p->second > 0) std::printf("  %-16s %6.2f\n", base.c_str(), o->second / p->second);
     }
 #else
     std::printf("\npixman was not found at build time: no comparison\n");

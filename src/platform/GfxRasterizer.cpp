@@ -770,6 +770,12 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
     int fx = 0, fy = 0;
     bool exact = t0.pixels && OneToOne(ux0, i0, i1, t0.width, &fx) && OneToOne(vy0, j0, j1, t0.height, &fy);
     if (exact && !t1.pixels && color == 0xFFFFFFFFu) {
+        if (st.blend.kind == BlendKind::Copy && n == tg.pitch && n == t0.pitch) {
+            // Whole rows on both sides: one block.
+            std::memcpy(tg.pixels + size_t(j0) * tg.pitch, t0.pixels + size_t(fy) * t0.pitch,
+                        size_t(n) * size_t(j1 - j0) * 4);
+            return true;
+        }
         for (int j = j0; j < j1; ++j)
             BlendRow(st.blend, tg.pixels + size_t(j) * tg.pitch + i0,
                      t0.pixels + size_t(fy + (j - j0)) * t0.pitch + fx, n);

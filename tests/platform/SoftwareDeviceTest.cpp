@@ -190,6 +190,13 @@ TEST_F(DeviceTest, OneToOneQuadReproducesTexels) {
                         << x << "," << y << " linear " << linear << " fast " << fast;
                 }
         }
+    // A texture as large as the target, copied onto all of it.
+    auto whole = Pattern(32, 32, 2);
+    d->SetTexture(0, Texture(32, 32, whole));
+    GfxVertex v[4];
+    Quad(v, -0.5f, -0.5f, 31.5f, 31.5f, 0, 0, 1, 1);
+    DrawQuad(v);
+    EXPECT_EQ(Pixels(), whole);
 }
 
 // Adjacent translucent quads, and the two triangles of one quad, cover each
