@@ -1,6 +1,6 @@
 #pragma once
-// A few threads that draw bands of rows of one large draw together with the
-// calling thread. They wait on a condition variable between draws.
+// A few threads that draw or copy bands of rows of one large area together
+// with the calling thread. They wait on a condition variable between runs.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
