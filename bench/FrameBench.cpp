@@ -188,14 +188,16 @@ void Frames(benchmark::State& st, Stage stage, bool redrawn, int x = 560, int y 
 }
 
 // The puzzle's board kept busy: whenever its tiles rest, the next move is
-// made (untimed); each timed update has tiles moving, falling or clearing.
+// made (untimed) and the game runs until its tiles move; each timed update
+// has tiles moving, falling or clearing. "moves" counts the moves made,
+// "cascades" the times the board was set moving again after a rest.
 void Puzzle_Cascade(benchmark::State& st) {
     if (!TheGame().Reach(Stage::Puzzle)) {
         st.SkipWithError("the screen was not reached");
         return;
     }
     GameDriver& g = *TheGame().driver;
-    int moves = 0;
+    int moves = 0, cascades = 0;
     for (auto _ : st) {
         PlayPuzzleMenu* puzzle = g.Showing<PlayPuzzleMenu>();
         PlayGrid* grid = puzzle ? puzzle->mGrid : nullptr;
@@ -205,12 +207,13 @@ void Puzzle_Cascade(benchmark::State& st) {
         }
         if (grid->GetBusyCount() == 0) {
             st.PauseTiming();
-            for (int tries = 0; tries < 40 && grid->GetBusyCount() == 0; ++tries) {
+            // Up to 30 s of game time for the board to take a move.
+            for (int step = 0; step < 3000 && grid->GetBusyCount() == 0; ++step) {
                 const int wait = TutorialWait(grid);
-                if (wait == WAIT_CLICK || (wait == -1 && puzzle->mState != PUZZLE_PLAYING)) {
+                if (step % 25 == 0 && (wait == WAIT_CLICK || (wait == -1 && puzzle->mState != PUZZLE_PLAYING))) {
                     g.Click(60, 560);  // a text over the board
                 } else if (wait == BOARD_WAIT_MATCH || wait == BOARD_WAIT_SWAP ||
-                           (wait == -1 && grid->IsInputAllowed())) {
+                           (wait == -1 && puzzle->mState == PUZZLE_PLAYING && grid->IsInputAllowed())) {
                     if (wait == -1) grid->FindHint();
                     if (!(grid->mHintCells[0] == grid->mHintCells[1])) {
                         MakeHintedMove(g, puzzle);
@@ -218,12 +221,21 @@ void Puzzle_Cascade(benchmark::State& st) {
                     }
                 }
                 g.RunFor(1);
+                if (g.Showing<PlayPuzzleMenu>() != puzzle) break;
             }
             st.ResumeTiming();
+            if (g.Showing<PlayPuzzleMenu>() != puzzle || grid->GetBusyCount() == 0) {
+                st.SkipWithError(g.Showing<PlayPuzzleMenu>() != puzzle ? "the puzzle ended"
+                                                                         : "the board stayed at rest");
+                break;
+            }
+            ++cascades;
         }
         g.RunFor(1);
     }
     st.counters["moves"] = moves;
+    st.counters["cascades"] = cascades;
+    g.Shot("puzzle_cascade");
     ReportMemory(st);
 }
 
@@ -252,7 +264,8 @@ BENCHMARK(Garden_Played)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Garden_Redrawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Puzzle_Played)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Puzzle_Redrawn)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Puzzle_Cascade)->Unit(benchmark::kMicrosecond);
+// A fixed count of updates, so that several cascades are timed on a loaded machine too.
+BENCHMARK(Puzzle_Cascade)->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(FullGarden_Played)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullGarden_Redrawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Shop_Played)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,7 @@
 namespace plat {
 
 BandPool& BandPool::Shared() {
-    static BandPool pool(std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 3));
+    static BandPool pool(std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 7));
     return pool;
 }
 
@@ -22,8 +22,8 @@ BandPool::~BandPool() {
     for (std::thread& t : mThreads) t.join();
 }
 
-void BandPool::Drain(std::unique_lock<std::mutex>& lock) {
-    while (mNext < mCount) {
+void BandPool::Drain(std::unique_lock<std::mutex>& lock, int most) {
+    for (int taken = 0; mNext < mCount && taken < most; ++taken) {
         int band = mNext++;
         ++mRunning;
         lock.unlock();
@@ -40,14 +40,15 @@ void BandPool::Loop() {
         mStart.wait(lock, [&] { return mStop || mGeneration != seen; });
         if (mStop) return;
         seen = mGeneration;
-        Drain(lock);
+        Drain(lock, mCount);
         if (mRunning == 0) mDone.notify_all();
     }
 }
 
 void BandPool::Run(int count, const std::function<void(int)>& work) {
     if (count <= 0) return;
-    if (mThreads.empty() || count == 1) {
+    std::unique_lock<std::mutex> run(mRunMutex, std::try_to_lock);
+    if (mThreads.empty() || count == 1 || !run.owns_lock()) {
         for (int k = 0; k < count; ++k) work(k);
         return;
     }
@@ -57,10 +58,24 @@ void BandPool::Run(int count, const std::function<void(int)>& work) {
     mNext = 0;
     ++mGeneration;
     mStart.notify_all();
-    Drain(lock);
+    // The caller runs its share of the bands and waits for the helpers' rest.
+    Drain(lock, (count + Width() - 1) / Width());
     mDone.wait(lock, [&] { return mRunning == 0 && mNext >= mCount; });
     mWork = nullptr;
     mCount = 0;
+}
+
+void BandPool::RunRows(int first, int last, int64_t rowPixels, int64_t minPixels,
+                       const std::function<void(int, int)>& work) {
+    int rows = last - first;
+    if (rows <= 0) return;
+    // Two bands a thread, so that a late helper holds up less.
+    int bands = Width() < 2 || rowPixels * rows < minPixels ? 1 : std::min(rows, Width() * 2);
+    if (bands <= 1) {
+        work(first, last);
+        return;
+    }
+    Run(bands, [&](int k) { work(first + rows * k / bands, first + rows * (k + 1) / bands); });
 }
 
 }  // namespace plat

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/BandPool.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -25,18 +27,25 @@ HResult MemoryPresenter::PresentChanged(const uint32_t* pixels, int width, int h
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, width);
     r.bottom = std::min(r.bottom, height);
-    for (int y = r.top; y < r.bottom; ++y) {
-        const uint32_t* from = pixels + size_t(y) * pitch;
-        uint32_t* to = mFrame.data() + size_t(y) * width;
-        int x = r.left;
+    // Rows [y0, y1) of the changed part.
+    auto copy = [this, pixels, width, pitch, r](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* from = pixels + size_t(y) * pitch;
+            uint32_t* to = mFrame.data() + size_t(y) * width;
+            int x = r.left;
 #if defined(__SSE2__)
-        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-        for (; x + 4 <= r.right; x += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
-                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), opaque));
+            const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+            for (; x + 4 <= r.right; x += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                                 _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), opaque));
 #endif
-        for (; x < r.right; ++x) to[x] = from[x] | 0xFF000000u;
-    }
+            for (; x < r.right; ++x) to[x] = from[x] | 0xFF000000u;
+        }
+    };
+    if (int64_t(r.right - r.left) * (r.bottom - r.top) < kBandedCopyPixels)
+        copy(r.top, r.bottom);
+    else
+        BandPool::Shared().RunRows(r.top, r.bottom, r.right - r.left, kBandedCopyPixels, copy);
     mWidth = width;
     mHeight = height;
     ++mCount;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/BandPool.h"
 #include "platform/Cursors.h"
 
 namespace plat {
@@ -172,9 +173,11 @@ HResult SdlPresenter::PresentToSurface(const uint32_t* pixels, int width, int he
         if (r.left >= r.right || r.top >= r.bottom) return kGfxOk;
         if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
         size_t bytes = size_t(r.right - r.left) * 4;
-        for (int y = r.top; y < r.bottom; ++y)
-            std::memcpy(static_cast<uint8_t*>(ws->pixels) + size_t(y) * ws->pitch + size_t(r.left) * 4,
-                        pixels + size_t(y) * pitch + r.left, bytes);
+        BandPool::Shared().RunRows(r.top, r.bottom, r.right - r.left, kBandedCopyPixels, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(static_cast<uint8_t*>(ws->pixels) + size_t(y) * ws->pitch + size_t(r.left) * 4,
+                            pixels + size_t(y) * pitch + r.left, bytes);
+        });
         if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
         SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
         return SDL_UpdateWindowSurfaceRects(mWindow, &rect, 1) == 0 ? kGfxOk : kGfxDeviceLost;

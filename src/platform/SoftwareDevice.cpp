@@ -468,11 +468,10 @@ bool SoftwareDevice::DrawQuadInBands(const raster::State& st, const GfxVertex* v
     int width = std::min(st.clipRight, int(std::ceil(x1)) + 1) - std::max(st.clipLeft, int(std::floor(x0)));
     if (bottom - top < 64 || int64_t(width) * (bottom - top) < kBandedPixels) return false;
     // Rows are independent: each band clips the same quad to its rows.
-    int bands = pool.Width() * 2;
-    pool.Run(bands, [&](int k) {
+    pool.RunRows(top, bottom, width, 0, [&](int y0, int y1) {
         raster::State band = st;
-        band.clipTop = top + (bottom - top) * k / bands;
-        band.clipBottom = top + (bottom - top) * (k + 1) / bands;
+        band.clipTop = y0;
+        band.clipBottom = y1;
         raster::DrawAxisQuad(band, v);
     });
     return true;
