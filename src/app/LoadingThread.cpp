@@ -22,7 +22,9 @@ void LoadingThread::Start(std::function<void()> work) {
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
         work();
         // What reading the files left free in this and the other threads'
-        // heaps goes back to the system.
+        // heaps goes back to the system; from now on the heap keeps what
+        // frames free for reuse.
+        plat::KeepLargeBlocksMapped(false);
         plat::ReturnFreeHeapMemory();
         mThreadDone = true;
     });

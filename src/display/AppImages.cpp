@@ -7,7 +7,7 @@
 #include "platform/HeapUse.h"
 #include "platform/ImageFile.h"
 
-AppImages::AppImages() { plat::KeepLargeBlocksMapped(); }
+AppImages::AppImages() { plat::KeepLargeBlocksMapped(true); }
 
 void AppImages::AddMemoryImage(Image* image) {
     std::lock_guard<std::mutex> lock(mImageLock);

@@ -15,7 +15,8 @@ public:
     std::set<Image*> mImageSet;  // not owned
     mutable std::mutex mImageLock;
 
-    // Large blocks are kept in mappings of their own (plat::KeepLargeBlocksMapped).
+    // Large blocks are kept in mappings of their own until loading ends
+    // (plat::KeepLargeBlocksMapped).
     AppImages();
     virtual ~AppImages() = default;
     AppImages(const AppImages&) = delete;

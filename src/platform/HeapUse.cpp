@@ -4,10 +4,13 @@
 
 namespace plat {
 
-void KeepLargeBlocksMapped() {
+void KeepLargeBlocksMapped(bool keep) {
 #ifdef __GLIBC__
-    // Setting the threshold also switches off its moving with each free.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Setting the thresholds also switches off their moving with each free.
+    mallopt(M_MMAP_THRESHOLD, keep ? 128 * 1024 : 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, keep ? 128 * 1024 : 64 * 1024 * 1024);
+#else
+    (void)keep;
 #endif
 }
 

@@ -90,7 +90,10 @@ bool ImageReadAhead::Read(const std::string& name, ImageData& out, std::string* 
         lock.unlock();
         return ReadImage(name, out, true, error);
     }
+    // Clear waits for readers here, so the entry stays where it is.
+    ++mWaiting;
     mChanged.wait(lock, [&] { return entry.state == State::Ready; });
+    --mWaiting;
     entry.state = State::Taken;
     --mReady;
     mChanged.notify_all();
@@ -104,7 +107,7 @@ void ImageReadAhead::Clear() {
     std::unique_lock lock(mMutex);
     mStop = true;
     mChanged.notify_all();
-    mChanged.wait(lock, [&] { return mRunning == 0; });
+    mChanged.wait(lock, [&] { return mRunning == 0 && mWaiting == 0; });
     JoinHelpers();
     mEntries.clear();
     mByName.clear();

@@ -31,9 +31,10 @@ public:
     // priority; onThreadStart runs first on each helper started.
     void Queue(const std::vector<std::string>& names, std::function<void()> onThreadStart = {});
     // ReadImage(name, out, true, error): the queued copy of the name when
-    // there is one not yet read, otherwise read here and now.
+    // there is one not yet read, otherwise read here and now. Any thread.
     bool Read(const std::string& name, ImageData& out, std::string* error = nullptr);
-    // Drops every queued name and decoded image not read; waits for the helpers.
+    // Drops every queued name and decoded image not read; waits for the
+    // helpers and for a Read on another thread that waits for one of them.
     void Clear();
 
     int Helpers() const { return mHelpers; }
@@ -61,6 +62,7 @@ private:
     size_t mNextWaiting = 0;
     int mReady = 0;    // decoded, not taken
     int mRunning = 0;  // helpers in Loop
+    int mWaiting = 0;  // readers waiting for a helper
     bool mStop = false;
     std::vector<std::thread> mThreads;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 using namespace imagetest;
 using filetest::TempFolder;
@@ -100,6 +101,24 @@ TEST_P(ReadAhead, ClearDropsWhatWasNotReadAndQueuingStartsAgain) {
     for (int k = 2; k < 6; ++k) {
         ASSERT_TRUE(ahead.Read("images/p" + std::to_string(k), img));
         EXPECT_EQ(R(img.pixels[0]), uint32_t(k));
+    }
+    // A Read on another thread may be waiting for a helper while the queue
+    // is cleared: it still gets its picture. (A large one, so the helper is
+    // still decoding it when the other thread has taken its entry.)
+    ImageData large;
+    large.width = large.height = 1200;
+    large.pixels.assign(1200 * 1200, 0xFF336699u);
+    ASSERT_TRUE(plat::WritePNG(mGame / "images/large.png", large));
+    for (int round = 0; round < 5; ++round) {
+        ahead.Queue({"images/large"});
+        std::thread other([&] {
+            ImageData got;
+            EXPECT_TRUE(ahead.Read("images/large", got));
+            EXPECT_EQ(got.pixels, large.pixels);
+        });
+        while (ahead.Pending() > 0) std::this_thread::yield();
+        ahead.Clear();
+        other.join();
     }
     // The destructor waits for helpers still reading.
     ahead.Queue(Names(0, kPictures));
