@@ -10,6 +10,10 @@
 #include "platform/BandPool.h"
 #include "platform/Cursors.h"
 
+// Last: the X headers define macros that clash with names above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace plat {
 
 PresentFit FitBackBuffer(int ww, int wh, int bw, int bh) {
@@ -57,6 +61,18 @@ bool RendersOnProcessor(SDL_Renderer* renderer) {
     return false;
 }
 
+// True when the window's X server offers no direct rendering (DRI2/DRI3, as
+// under Xvfb): OpenGL there is always drawn by the processor, so the renderer
+// is not worth loading the driver for.
+bool XServerWithoutDirectRendering(SDL_Window* window) {
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return false;
+    int opcode, event, error;
+    Display* d = wm.info.x11.display;
+    return !XQueryExtension(d, "DRI3", &opcode, &event, &error) && !XQueryExtension(d, "DRI2", &opcode, &event, &error);
+}
+
 }  // namespace
 
 SdlPresenter::SdlPresenter(SDL_Window* window, Cursors* cursors) : mWindow(window), mCursors(cursors) {}
@@ -81,7 +97,8 @@ bool SdlPresenter::Open(std::string* error) {
     mRenderer = SDL_GetRenderer(mWindow);
     mOwnsRenderer = mRenderer == nullptr;
     if (!mRenderer) {
-        mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
+        if (!XServerWithoutDirectRendering(mWindow))
+            mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED);
         // OpenGL drawn by the processor (no graphics card, e.g. Xvfb) costs far
         // more than copying the changed rows into the window's own pixels.
         if (!mRenderer || RendersOnProcessor(mRenderer)) {
