@@ -16,8 +16,13 @@ public:
     std::map<std::string, double> times, realTimes;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.iterations <= 0 || r.run_type != Run::RT_Iteration) continue;
             std::string name = r.run_name.str();
+            // With --benchmark_report_aggregates_only only the aggregates come.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                times[name] = mCpuTime ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
+                realTimes[name] = r.GetAdjustedRealTime();
+            }
+            if (r.iterations <= 0 || r.run_type != Run::RT_Iteration) continue;
             times[name] = Median(mRuns[name], mCpuTime ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime());
             realTimes[name] = Median(mRealRuns[name], r.GetAdjustedRealTime());
         }
