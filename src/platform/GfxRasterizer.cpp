@@ -26,8 +26,8 @@ std::vector<uint32_t>& RowBuffer(size_t n) {
 }
 
 bool Finite(const GfxVertex& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.rhw) && v.rhw > 0 &&
-           std::fabs(v.x) < kGuardBand && std::fabs(v.y) < kGuardBand;
+    // The comparisons fail for NaN; inside the guard band is finite.
+    return v.rhw > 0 && v.rhw < HUGE_VALF && std::fabs(v.x) < kGuardBand && std::fabs(v.y) < kGuardBand;
 }
 
 
@@ -191,7 +191,7 @@ struct AxisSamples {
 
 // True when the axis maps pixels one to one onto whole texels that lie in
 // the texture; first receives the texel of pixel `from`.
-bool OneToOne(const AxisMap& m, int from, int to, int size, int* first) {
+inline bool OneToOne(const AxisMap& m, int from, int to, int size, int* first) {
     if (std::fabs(m.a - 256.0) > 1e-3) return false;
     double s = m.a * from + m.b - 128.0;
     if (!(std::fabs(s) < 1e12)) return false;
@@ -771,7 +771,8 @@ void BlendRowConst(const Blend& blend, uint32_t* d, uint32_t s, int n) {
     }
 }
 
-bool IsAxisQuad(const State& st, const GfxVertex* v) {
+namespace {
+inline bool AxisQuadShape(const State& st, const GfxVertex* v) {
     const GfxVertex &tl = v[0], &bl = v[1], &tr = v[2], &br = v[3];
     if (!(tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y)) return false;
     if (!(tl.u == bl.u && tr.u == br.u && tl.v == tr.v && bl.v == br.v)) return false;
@@ -779,19 +780,24 @@ bool IsAxisQuad(const State& st, const GfxVertex* v) {
     if (!(tl.rhw == bl.rhw && tl.rhw == tr.rhw && tl.rhw == br.rhw)) return false;
     return tl.color == bl.color && tl.color == tr.color && tl.color == br.color;
 }
+}  // namespace
+
+bool IsAxisQuad(const State& st, const GfxVertex* v) { return AxisQuadShape(st, v); }
 
 bool DrawAxisQuad(const State& st, const GfxVertex* v) {
-    if (!IsAxisQuad(st, v)) return false;
+    if (!AxisQuadShape(st, v)) return false;
     const GfxVertex &tl = v[0], &bl = v[1], &tr = v[2];
     for (int k = 0; k < 4; ++k)
         if (!Finite(v[k])) return true;  // dropped, as the triangle path would
 
     // Left/right and top/bottom sides, snapped like the triangle path.
-    double xa = double(Snap(tl.x)) / 256.0, xb = double(Snap(tr.x)) / 256.0;
-    double ya = double(Snap(tl.y)) / 256.0, yb = double(Snap(bl.y)) / 256.0;
-    if (xa == xb || ya == yb) return true;
-    int i0 = int(std::ceil(std::min(xa, xb))), i1 = int(std::ceil(std::max(xa, xb)));
-    int j0 = int(std::ceil(std::min(ya, yb))), j1 = int(std::ceil(std::max(ya, yb)));
+    const int64_t sxa = Snap(tl.x), sxb = Snap(tr.x), sya = Snap(tl.y), syb = Snap(bl.y);
+    if (sxa == sxb || sya == syb) return true;
+    const double xa = double(sxa) / 256.0, xb = double(sxb) / 256.0;
+    const double ya = double(sya) / 256.0, yb = double(syb) / 256.0;
+    // The first pixel centre at or after each side: (s + 255) >> 8 is s / 256 rounded up.
+    int i0 = int((std::min(sxa, sxb) + 255) >> 8), i1 = int((std::max(sxa, sxb) + 255) >> 8);
+    int j0 = int((std::min(sya, syb) + 255) >> 8), j1 = int((std::max(sya, syb) + 255) >> 8);
     i0 = std::max(i0, st.clipLeft);
     i1 = std::min(i1, st.clipRight);
     j0 = std::max(j0, st.clipTop);
