@@ -26,11 +26,11 @@ std::vector<uint32_t>& RowBuffer(size_t n) {
 }
 
 bool Finite(const GfxVertex& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.rhw) && v.rhw > 0 &&
-           std::fabs(v.x) < kGuardBand && std::fabs(v.y) < kGuardBand;
+    // The comparisons fail for NaN; inside the guard band is finite.
+    return v.rhw > 0 && v.rhw < HUGE_VALF && std::fabs(v.x) < kGuardBand && std::fabs(v.y) < kGuardBand;
 }
 
-int64_t Snap(float f) { return int64_t(std::lround(double(f) * 256.0)); }
+
 
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
     int64_t q = a / b;
@@ -54,6 +54,9 @@ inline I RoundHalfAway(double v) {
     double f = v - double(t);
     return t + I(f >= 0.5) - I(f <= -0.5);
 }
+
+// Vertex positions in 1/256 pixel (finite and inside the guard band).
+inline int64_t Snap(float f) { return RoundHalfAway<int64_t>(double(f) * 256.0); }
 
 inline int Clamp(int i, int hi) { return i < 0 ? 0 : (i > hi ? hi : i); }
 
@@ -188,10 +191,12 @@ struct AxisSamples {
 
 // True when the axis maps pixels one to one onto whole texels that lie in
 // the texture; first receives the texel of pixel `from`.
-bool OneToOne(const AxisMap& m, int from, int to, int size, int* first) {
+inline bool OneToOne(const AxisMap& m, int from, int to, int size, int* first) {
     if (std::fabs(m.a - 256.0) > 1e-3) return false;
     double s = m.a * from + m.b - 128.0;
-    double k = std::nearbyint(s / 256.0);
+    if (!(std::fabs(s) < 1e12)) return false;
+    // Halfway cases fail the test below whichever way they round.
+    double k = double(RoundHalfAway<int64_t>(s / 256.0));
     if (std::fabs(s - k * 256.0) > 0.25) return false;
     if (k < 0 || k + (to - from) > size) return false;
     *first = int(k);
@@ -338,22 +343,6 @@ __attribute__((target("avx2"))) int OverRowAvx2(uint32_t* d, const uint32_t* s, 
     return k;
 }
 
-__attribute__((target("avx2"))) int ModulateOverRowAvx2(uint32_t* d, const uint32_t* s, uint32_t color, int n) {
-    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), m257 = _mm256_set1_epi16(257);
-    const __m256i m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(color)), zero);
-    int k = 0;
-    for (; k + 8 <= n; k += 8) {
-        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, zero)) == -1) continue;
-        __m256i lo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), m), half), m257);
-        __m256i hi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), m), half), m257);
-        __m256i c = _mm256_packus_epi16(lo, hi);
-        __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), OverV8(c, dv));
-    }
-    return k;
-}
-
 // Straight-alpha source (colour times its alpha) over the destination; runs
 // of opaque and fully transparent sources as BlendRuns takes them.
 __attribute__((target("avx2"))) int StraightRowAvx2(uint32_t* d, const uint32_t* s, int n) {
@@ -441,25 +430,95 @@ int BlendRuns(uint32_t* d, const uint32_t* s, int n, int k, Keeps keeps, Mix mix
 }
 #endif
 
-// Texels times one colour, blended over the destination, in one pass.
-void ModulateOverRow(uint32_t* d, const uint32_t* s, uint32_t color, int n) {
-    int k = 0;
+// Texels times one colour, blended over the destination, in one pass, for
+// `rows` rows of n pixels. Each row is done in whole vector steps: the last
+// step overlaps the one before it and is worked out from the destination as
+// it was before the row was stored, so the overlapped pixels get the values
+// they already have. Rows under four pixels go through one register. Every
+// step is stored, clear texels included (they give the destination back):
+// testing each step costs more in mispredicted branches than it saves.
+#if defined(__SSE2__)
+// Modulate then over in 16-bit lanes: the colour and the destination's share
+// are each at most 255, so packing saturates their sum as a byte add would.
+inline __m128i ModulateOver4(__m128i v, __m128i dv, __m128i m) {
+    const __m128i ff = _mm_set1_epi16(0xFF);
+    __m128i out[2];
+    for (int h = 0; h < 2; ++h) {
+        __m128i c = Mul8v(Unpack(v, h), m);
+        out[h] = _mm_add_epi16(c, Mul8v(Unpack(dv, h), _mm_xor_si128(AlphaOf(c), ff)));
+    }
+    return _mm_packus_epi16(out[0], out[1]);
+}
+inline __m128i LoadShort(const uint32_t* p, int n) {  // n in 1..3, the rest zero
+    if (n == 1) return _mm_cvtsi32_si128(int(p[0]));
+    __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return n == 2 ? lo : _mm_unpacklo_epi64(lo, _mm_cvtsi32_si128(int(p[2])));
+}
+inline void StoreShort(uint32_t* p, __m128i v, int n) {
+    if (n >= 2) _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    if (n != 2) p[n - 1] = uint32_t(_mm_cvtsi128_si32(n == 3 ? _mm_srli_si128(v, 8) : v));
+}
+inline void ModulateOverRow4(uint32_t* d, const uint32_t* s, __m128i m, int n) {
+    if (n < 4) {
+        StoreShort(d, ModulateOver4(LoadShort(s, n), LoadShort(d, n), m), n);
+        return;
+    }
+    __m128i tail = ModulateOver4(Load(s + n - 4), Load(d + n - 4), m);
+    for (int k = 0; k < n - 4; k += 4) Store(d + k, ModulateOver4(Load(s + k), Load(d + k), m));
+    Store(d + n - 4, tail);
+}
+#endif
+
 #if defined(TESS_HAVE_AVX2_PATHS)
-    if (WideSimd()) k = ModulateOverRowAvx2(d, s, color, n);
+__attribute__((target("avx2"))) inline __m256i ModulateOver8(__m256i v, __m256i dv, __m256i m) {
+    const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(0xFF);
+    // Each pixel's alpha word into its four lanes, in one shuffle.
+    const __m256i alphas = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                                            6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    __m256i out[2];
+    for (int h = 0; h < 2; ++h) {
+        __m256i c = Mul8v8(h ? _mm256_unpackhi_epi8(v, zero) : _mm256_unpacklo_epi8(v, zero), m);
+        __m256i ia = _mm256_xor_si256(_mm256_shuffle_epi8(c, alphas), ff);
+        __m256i dl = h ? _mm256_unpackhi_epi8(dv, zero) : _mm256_unpacklo_epi8(dv, zero);
+        out[h] = _mm256_add_epi16(c, Mul8v8(dl, ia));
+    }
+    return _mm256_packus_epi16(out[0], out[1]);
+}
+__attribute__((target("avx2"))) void ModulateOverRowsAvx2(uint32_t* d, size_t dPitch, const uint32_t* s, size_t sPitch,
+                                                         uint32_t color, int n, int rows) {
+    if (n < 8) {
+        const __m128i m = Unpack(_mm_set1_epi32(int(color)), 0);
+        for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch) ModulateOverRow4(d, s, m, n);
+        return;
+    }
+    const __m256i m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(color)), _mm256_setzero_si256());
+    for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch) {
+        __m256i tail = ModulateOver8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8)),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + n - 8)), m);
+        for (int k = 0; k < n - 8; k += 8) {
+            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
+            __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), ModulateOver8(v, dv, m));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), tail);
+    }
+}
+#endif
+
+void ModulateOverRows(uint32_t* d, size_t dPitch, const uint32_t* s, size_t sPitch, uint32_t color, int n, int rows) {
+#if defined(TESS_HAVE_AVX2_PATHS)
+    if (WideSimd()) return ModulateOverRowsAvx2(d, dPitch, s, sPitch, color, n, rows);
 #endif
 #if defined(__SSE2__)
     const __m128i m = Unpack(_mm_set1_epi32(int(color)), 0);
-    for (; k + 4 <= n; k += 4) {
-        __m128i v = Load(s + k);
-        if (IsClear(v)) continue;
-        __m128i c = _mm_packus_epi16(Mul8v(Unpack(v, 0), m), Mul8v(Unpack(v, 1), m));
-        Store(d + k, OverV(c, Load(d + k)));
-    }
+    for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch) ModulateOverRow4(d, s, m, n);
+#else
+    for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch)
+        for (int k = 0; k < n; ++k) {
+            uint32_t c = Modulate(s[k], color);
+            if (c != 0) d[k] = Over(c, d[k]);
+        }
 #endif
-    for (; k < n; ++k) {
-        uint32_t c = Modulate(s[k], color);
-        if (c != 0) d[k] = Over(c, d[k]);
-    }
 }
 
 // In-place channel-wise product of a row with one colour.
@@ -712,7 +771,8 @@ void BlendRowConst(const Blend& blend, uint32_t* d, uint32_t s, int n) {
     }
 }
 
-bool IsAxisQuad(const State& st, const GfxVertex* v) {
+namespace {
+inline bool AxisQuadShape(const State& st, const GfxVertex* v) {
     const GfxVertex &tl = v[0], &bl = v[1], &tr = v[2], &br = v[3];
     if (!(tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y)) return false;
     if (!(tl.u == bl.u && tr.u == br.u && tl.v == tr.v && bl.v == br.v)) return false;
@@ -720,19 +780,24 @@ bool IsAxisQuad(const State& st, const GfxVertex* v) {
     if (!(tl.rhw == bl.rhw && tl.rhw == tr.rhw && tl.rhw == br.rhw)) return false;
     return tl.color == bl.color && tl.color == tr.color && tl.color == br.color;
 }
+}  // namespace
+
+bool IsAxisQuad(const State& st, const GfxVertex* v) { return AxisQuadShape(st, v); }
 
 bool DrawAxisQuad(const State& st, const GfxVertex* v) {
-    if (!IsAxisQuad(st, v)) return false;
+    if (!AxisQuadShape(st, v)) return false;
     const GfxVertex &tl = v[0], &bl = v[1], &tr = v[2];
     for (int k = 0; k < 4; ++k)
         if (!Finite(v[k])) return true;  // dropped, as the triangle path would
 
     // Left/right and top/bottom sides, snapped like the triangle path.
-    double xa = double(Snap(tl.x)) / 256.0, xb = double(Snap(tr.x)) / 256.0;
-    double ya = double(Snap(tl.y)) / 256.0, yb = double(Snap(bl.y)) / 256.0;
-    if (xa == xb || ya == yb) return true;
-    int i0 = int(std::ceil(std::min(xa, xb))), i1 = int(std::ceil(std::max(xa, xb)));
-    int j0 = int(std::ceil(std::min(ya, yb))), j1 = int(std::ceil(std::max(ya, yb)));
+    const int64_t sxa = Snap(tl.x), sxb = Snap(tr.x), sya = Snap(tl.y), syb = Snap(bl.y);
+    if (sxa == sxb || sya == syb) return true;
+    const double xa = double(sxa) / 256.0, xb = double(sxb) / 256.0;
+    const double ya = double(sya) / 256.0, yb = double(syb) / 256.0;
+    // The first pixel centre at or after each side: (s + 255) >> 8 is s / 256 rounded up.
+    int i0 = int((std::min(sxa, sxb) + 255) >> 8), i1 = int((std::max(sxa, sxb) + 255) >> 8);
+    int j0 = int((std::min(sya, syb) + 255) >> 8), j1 = int((std::max(sya, syb) + 255) >> 8);
     i0 = std::max(i0, st.clipLeft);
     i1 = std::min(i1, st.clipRight);
     j0 = std::max(j0, st.clipTop);
@@ -784,9 +849,8 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
 
     // A coloured 1:1 copy over the destination (text, tinted sprites): one pass.
     if (exact && !t1.pixels && st.blend.kind == BlendKind::Over) {
-        for (int j = j0; j < j1; ++j)
-            ModulateOverRow(tg.pixels + size_t(j) * tg.pitch + i0, t0.pixels + size_t(fy + (j - j0)) * t0.pitch + fx,
-                            color, n);
+        ModulateOverRows(tg.pixels + size_t(j0) * tg.pitch + i0, size_t(tg.pitch), t0.pixels + size_t(fy) * t0.pitch + fx,
+                         size_t(t0.pitch), color, n, j1 - j0);
         return true;
     }
 

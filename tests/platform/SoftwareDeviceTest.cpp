@@ -147,25 +147,42 @@ TEST(Rasterizer, RowLoopsMatchSinglePixels) {
 }
 
 // A coloured 1:1 quad over a background (text, tinted sprites) is every
-// texel times the colour, blended over, on both paths.
+// texel times the colour, blended over, on every path: rows of every width
+// from 1 to 17 (whole vector steps, overlapping last steps, short rows) and a
+// wider one, with clear and opaque texels, and nothing drawn beside the quad.
 TEST_F(DeviceTest, ColouredOneToOneQuadIsTexelTimesColourOver) {
-    auto src = Pattern(23, 5, 4), bg = Pattern(32, 32, 5);
-    for (int k = 0; k < 6; ++k) src[k] = 0;
-    for (int k = 6; k < 12; ++k) src[k] |= 0xFF000000u;
-    mDevice->SetTexture(0, Texture(23, 5, src));
-    Mode(0);
+    const auto bg = Pattern(32, 32, 5);
     const uint32_t color = 0xC0806040u;
-    for (bool fast : {true, false}) {
-        mDevice->SetFastPaths(fast);
-        for (int y = 0; y < 32; ++y) std::memcpy(mTarget->Row32(y), &bg[y * 32], 128);
-        GfxVertex v[4];
-        Quad(v, 3 - 0.5f, 9 - 0.5f, 26 - 0.5f, 14 - 0.5f, 0, 0, 1, 1, color);
-        DrawQuad(v);
-        for (int y = 9; y < 14; ++y)
-            for (int x = 3; x < 26; ++x)
-                ASSERT_EQ(Px(x, y), raster::Over(raster::Modulate(src[(y - 9) * 23 + x - 3], color), bg[y * 32 + x]))
-                    << x << "," << y << " fast " << fast;
+    std::vector<int> widths;
+    for (int w = 1; w <= 17; ++w) widths.push_back(w);
+    widths.push_back(23);
+    for (int w : widths) {
+        const int h = 5;
+        auto src = Pattern(w, h, 4 + w);
+        for (int k = 0; k < w * h; k += 3) src[k] = 0;
+        for (int k = 1; k < w * h; k += 7) src[k] |= 0xFF000000u;
+        for (int k = 0; k < w; ++k) src[2 * w + k] = 0;  // a clear row
+        for (int k = 0; k < w; ++k) src[3 * w + k] |= 0xFF000000u;  // an opaque row
+        mDevice->SetTexture(0, Texture(w, h, src));
+        Mode(0);
+        for (int path = 0; path < 3; ++path) {
+            if (path == 2 && !raster::WideSimdAvailable()) continue;
+            mDevice->SetFastPaths(path != 0);
+            raster::SetWideSimd(path == 2);
+            for (int y = 0; y < 32; ++y) std::memcpy(mTarget->Row32(y), &bg[y * 32], 128);
+            GfxVertex v[4];
+            Quad(v, 3 - 0.5f, 9 - 0.5f, 3 + w - 0.5f, 9 + h - 0.5f, 0, 0, 1, 1, color);
+            DrawQuad(v);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    bool in = x >= 3 && x < 3 + w && y >= 9 && y < 9 + h;
+                    uint32_t want = in ? raster::Over(raster::Modulate(src[(y - 9) * w + x - 3], color), bg[y * 32 + x])
+                                       : bg[y * 32 + x];
+                    ASSERT_EQ(Px(x, y), want) << x << "," << y << " width " << w << " path " << path;
+                }
+        }
     }
+    raster::SetWideSimd(true);
 }
 
 // A 1:1 quad at the half-pixel shift reproduces every texel, with both
