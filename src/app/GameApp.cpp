@@ -12,6 +12,7 @@
 #include "data/NameTables.h"
 #include "display/D3DInterface.h"
 #include "display/Image.h"
+#include "platform/HeapUse.h"
 #include "platform/MessageBox.h"
 #include "platform/MusicPlayer.h"
 #include "screens/DistributorScreen.h"
@@ -101,6 +102,9 @@ void GameApp::StartUp() {
     // Songs play at their own full volume under the player's music volume
     // (and mute), which start-up has already applied.
     ReapplyVolumes();
+    // Pictures made and freed while loading give their memory back at once;
+    // the loading thread switches this off when it ends.
+    plat::KeepLargeBlocksMapped(true);
     Assets first(true, GetAssetLoader());
     static const char* const kCursorImages[] = {"custom_pointer", "custom_hand", "custom_dragging", "custom_text"};
     for (int kind = 0; kind < 4; ++kind) SetCursorImage(kind, gImages.Get(kCursorImages[kind]));

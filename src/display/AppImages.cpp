@@ -4,10 +4,7 @@
 #include <cstring>
 
 #include "display/Image.h"
-#include "platform/HeapUse.h"
 #include "platform/ImageFile.h"
-
-AppImages::AppImages() { plat::KeepLargeBlocksMapped(true); }
 
 void AppImages::AddMemoryImage(Image* image) {
     std::lock_guard<std::mutex> lock(mImageLock);

@@ -15,9 +15,7 @@ public:
     std::set<Image*> mImageSet;  // not owned
     mutable std::mutex mImageLock;
 
-    // Large blocks are kept in mappings of their own until loading ends
-    // (plat::KeepLargeBlocksMapped).
-    AppImages();
+    AppImages() = default;
     virtual ~AppImages() = default;
     AppImages(const AppImages&) = delete;
     AppImages& operator=(const AppImages&) = delete;

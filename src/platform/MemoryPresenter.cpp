@@ -42,10 +42,7 @@ HResult MemoryPresenter::PresentChanged(const uint32_t* pixels, int width, int h
             for (; x < r.right; ++x) to[x] = from[x] | 0xFF000000u;
         }
     };
-    if (int64_t(r.right - r.left) * (r.bottom - r.top) < kBandedCopyPixels)
-        copy(r.top, r.bottom);
-    else
-        BandPool::Shared().RunRows(r.top, r.bottom, r.right - r.left, kBandedCopyPixels, copy);
+    BandPool::Shared().RunRows(r.top, r.bottom, r.right - r.left, kBandedCopyPixels, copy);
     mWidth = width;
     mHeight = height;
     ++mCount;
