@@ -939,29 +939,74 @@ namespace {
 constexpr size_t kSpanPad = 8;
 
 #if defined(__SSE2__)
-// One attribute along a span in 32.32 fixed point, biased by one half so that
-// the integer part is the value rounded to nearest; four pixels a step.
-struct Fixed4 {
-    int64_t f = 0, df = 0;  // the first pixel's value and the step
-    __m128i lo, hi, step;   // pixels 0, 1 and 2, 3
-    bool Set(const Plane& p, double x, double y, int n) {
-        constexpr double kLimit = 1073741824.0;  // values and steps held well inside 64 bits
-        double v = p.At(x, y), d = p.dx, end = v + d * (n - 1);
-        if (!(std::fabs(v) < kLimit && std::fabs(end) < kLimit && std::fabs(d) < kLimit / 16)) return false;
+// An affine attribute in 32.32 fixed point, biased by one half so that the
+// integer part is the value rounded to nearest. Its value at pixel (x, y) is
+// f + dx (x - x0) + dy (y - y0), in integers, so rows start exactly.
+struct FixedPlane {
+    int64_t f = 0, dx = 0, dy = 0;
+    int x0 = 0, y0 = 0;
+    // False when a value over the w x h pixels from (x, y) on, or the step
+    // along x, could leave the range the spans hold.
+    bool Set(const Plane& p, int x, int y, int w, int h) {
+        constexpr double kLimit = 1073741824.0;
+        double v = p.At(x, y);
+        if (!(std::fabs(v) + std::fabs(p.dx) * w + std::fabs(p.dy) * h < kLimit && std::fabs(p.dx) < kLimit / 16 &&
+              std::fabs(p.dy) < kLimit))
+            return false;
         f = RoundHalfAway<int64_t>(v * 4294967296.0) + (int64_t(1) << 31);
-        df = RoundHalfAway<int64_t>(d * 4294967296.0);
-        lo = _mm_set_epi64x(f + df, f);
-        hi = _mm_set_epi64x(f + 3 * df, f + 2 * df);
-        step = _mm_set1_epi64x(4 * df);
+        dx = RoundHalfAway<int64_t>(p.dx * 4294967296.0);
+        dy = RoundHalfAway<int64_t>(p.dy * 4294967296.0);
+        x0 = x;
+        y0 = y;
         return true;
     }
-    // The next four pixels' rounded values as 32-bit lanes.
+    int64_t At(int x, int y) const { return f + dx * (x - x0) + dy * (y - y0); }
+};
+
+// One attribute along a span: the first pixel's value and the step.
+struct Fixed {
+    int64_t f = 0, df = 0;
+    void Start(const FixedPlane& p, int x, int y) {
+        f = p.At(x, y);
+        df = p.dx;
+    }
+};
+
+// Its rounded values as 32-bit lanes, four pixels a step.
+struct Fixed4 {
+    __m128i lo, hi, step;  // pixels 0, 1 and 2, 3
+    explicit Fixed4(const Fixed& a)
+        : lo(_mm_set_epi64x(a.f + a.df, a.f)),
+          hi(_mm_set_epi64x(a.f + 3 * a.df, a.f + 2 * a.df)),
+          step(_mm_set1_epi64x(4 * a.df)) {}
     __m128i Next() {
         __m128i r = _mm_castps_si128(
             _mm_shuffle_ps(_mm_castsi128_ps(lo), _mm_castsi128_ps(hi), _MM_SHUFFLE(3, 1, 3, 1)));
         lo = _mm_add_epi64(lo, step);
         hi = _mm_add_epi64(hi, step);
         return r;
+    }
+};
+
+// Vertex colours along a span: a pixel's blue, green, red and alpha in four
+// 32-bit lanes with kColourBits fraction bits, biased by one half. A span
+// takes this form only when every value rounds inside 0..255, so no lane
+// needs clamping and the integer parts pack straight to 16-bit channels.
+constexpr int kColourBits = 22;
+
+// Four pixels' colours a step: pixels 0, 1 (lo) and 2, 3 (hi).
+struct Colours4 {
+    __m128i c0, c1, c2, c3, step;
+    Colours4(__m128i first, __m128i d)
+        : c0(first), c1(_mm_add_epi32(c0, d)), c2(_mm_add_epi32(c1, d)), c3(_mm_add_epi32(c2, d)),
+          step(_mm_slli_epi32(d, 2)) {}
+    void Next(__m128i* lo, __m128i* hi) {
+        *lo = _mm_packs_epi32(_mm_srai_epi32(c0, kColourBits), _mm_srai_epi32(c1, kColourBits));
+        *hi = _mm_packs_epi32(_mm_srai_epi32(c2, kColourBits), _mm_srai_epi32(c3, kColourBits));
+        c0 = _mm_add_epi32(c0, step);
+        c1 = _mm_add_epi32(c1, step);
+        c2 = _mm_add_epi32(c2, step);
+        c3 = _mm_add_epi32(c3, step);
     }
 };
 
@@ -1043,30 +1088,85 @@ struct Sampler4 {
     }
 };
 
-// An affine span shaded four pixels at a time: texture 0 x colour x texture 1.
+// Premultiplied over of source pixels in 16-bit lanes (each channel at most
+// 255): packing saturates the sum of source and destination share as the
+// byte add of OverV does.
+inline __m128i OverLanes(__m128i lo, __m128i hi, __m128i dv) {
+    const __m128i ff = _mm_set1_epi16(0xFF);
+    lo = _mm_add_epi16(lo, Mul8v(Unpack(dv, 0), _mm_xor_si128(AlphaOf(lo), ff)));
+    hi = _mm_add_epi16(hi, Mul8v(Unpack(dv, 1), _mm_xor_si128(AlphaOf(hi), ff)));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Four shaded pixels k.. to the row buffer, or (over given) blended over the
+// destination at once; only the first n - k of them when fewer are left.
+inline void Emit4(__m128i lo, __m128i hi, uint32_t* out, uint32_t* over, int k, int n) {
+    if (!over) {
+        Store(out + k, _mm_packus_epi16(lo, hi));
+    } else if (k + 4 <= n) {
+        Store(over + k, OverLanes(lo, hi, Load(over + k)));
+    } else {
+        alignas(16) uint32_t d[4] = {};
+        std::memcpy(d, over + k, size_t(n - k) * 4);
+        Store(d, OverLanes(lo, hi, Load(d)));
+        std::memcpy(over + k, d, size_t(n - k) * 4);
+    }
+}
+
+// An affine triangle's spans shaded four pixels at a time: texture 0 x
+// colour x texture 1.
 struct Span4 {
-    Fixed4 u0, v0, u1, v1, ch[4];  // colour planes: alpha, red, green, blue
+    FixedPlane pu0, pv0, pu1, pv1, pch[4];  // colour planes: alpha, red, green, blue
+    Fixed u0, v0, u1, v1;                   // at the span's first pixel
     Sampler4 s0, s1;
-    bool tex0 = false, tex1 = false, white = true;
-    __m128i flat;  // the colour when it is the same at every vertex (16-bit channels)
-    void Init(const Texture& t0, const Texture& t1, uint32_t color) {
+    bool tex0 = false, tex1 = false, white = true, shaded = false;
+    __m128i flat;                // the colour when it is the same at every vertex (16-bit channels)
+    __m128i colour, colourStep;  // the span's first pixel's colour and the step (see Colours4)
+    int64_t cstep[4] = {};       // the steps per channel, alpha first
+    // Planes over the w x h pixels from (x, y); false when they do not fit
+    // fixed point. `ch` null: the flat colour.
+    bool Init(const Texture& t0, const Texture& t1, uint32_t color, const Plane* uv, const Plane* ch, int x, int y,
+              int w, int h) {
         tex0 = t0.pixels != nullptr;
         tex1 = t1.pixels != nullptr;
+        if (tex0 && !(pu0.Set(uv[0], x, y, w, h) && pv0.Set(uv[1], x, y, w, h))) return false;
+        if (tex1 && !(pu1.Set(uv[2], x, y, w, h) && pv1.Set(uv[3], x, y, w, h))) return false;
         if (tex0) s0.Init(t0);
         if (tex1) s1.Init(t1);
+        shaded = ch != nullptr;
         white = color == 0xFFFFFFFFu;
         flat = Unpack(_mm_set1_epi32(int(color)), 0);
+        colour = colourStep = _mm_setzero_si128();
+        if (shaded) {
+            for (int m = 0; m < 4; ++m) {
+                if (!pch[m].Set(ch[m], x, y, w, h)) return false;
+                cstep[m] = (pch[m].dx + (1 << (31 - kColourBits))) >> (32 - kColourBits);
+            }
+            colourStep = _mm_set_epi32(int32_t(cstep[0]), int32_t(cstep[1]), int32_t(cstep[2]), int32_t(cstep[3]));
+        }
+        return true;
     }
-    // The next four pixels' colours from the planes, rounded and clamped to 0..255.
-    void Colours(__m128i* lo, __m128i* hi) {
-        const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255);
-        __m128i a = ch[0].Next(), r = ch[1].Next(), g = ch[2].Next(), b = ch[3].Next();
-        __m128i bg = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(b, g), zero), c255);
-        __m128i ra = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(r, a), zero), c255);
-        __m128i t1 = _mm_unpacklo_epi16(bg, _mm_unpackhi_epi64(bg, bg));
-        __m128i t2 = _mm_unpacklo_epi16(ra, _mm_unpackhi_epi64(ra, ra));
-        *lo = _mm_unpacklo_epi32(t1, t2);
-        *hi = _mm_unpackhi_epi32(t1, t2);
+    // Set-up of the n pixels from (x, y) on; false when the colours leave
+    // 0..255 along them (slivers, where the planes are steep).
+    bool Start(int x, int y, int n) {
+        if (tex0) {
+            u0.Start(pu0, x, y);
+            v0.Start(pv0, x, y);
+        }
+        if (tex1) {
+            u1.Start(pu1, x, y);
+            v1.Start(pv1, x, y);
+        }
+        if (!shaded) return true;
+        int32_t c[4];
+        for (int m = 0; m < 4; ++m) {
+            int64_t first = (pch[m].At(x, y) + (1 << (31 - kColourBits))) >> (32 - kColourBits);
+            int64_t last = first + cstep[m] * (n - 1);
+            if ((uint64_t(first) | uint64_t(last)) >> (kColourBits + 8)) return false;
+            c[m] = int32_t(first);
+        }
+        colour = _mm_set_epi32(c[0], c[1], c[2], c[3]);
+        return true;
     }
     // The texels of a span that maps its pixels one to one onto whole texels
     // of one row inside the texture (both filters give the texels then); else null.
@@ -1082,26 +1182,33 @@ struct Span4 {
         if (x < 0 || x + n > t.width || y < 0 || y >= t.height) return nullptr;
         return t.pixels + size_t(y) * t.pitch + size_t(x);
     }
-    // Writes n texels of src times the colours to out (and up to three more).
-    void ShadeRow(uint32_t* out, const uint32_t* src, int n, bool shaded) {
+    // n texels of src times the colours; `over`: see Emit4.
+    void ShadeRow(uint32_t* out, uint32_t* over, const uint32_t* src, int n) const {
+        Colours4 cs(colour, colourStep);
         for (int k = 0; k < n; k += 4) {
-            alignas(16) uint32_t tail[4] = {};
-            if (k + 4 > n) std::memcpy(tail, src + k, size_t(n - k) * 4);
-            __m128i t = k + 4 > n ? Load(tail) : Load(src + k);
+            __m128i t;
+            if (k + 4 <= n) {
+                t = Load(src + k);
+            } else {
+                alignas(16) uint32_t tail[4] = {};
+                std::memcpy(tail, src + k, size_t(n - k) * 4);
+                t = Load(tail);
+            }
             __m128i lo = flat, hi = flat;
-            if (shaded) Colours(&lo, &hi);
-            Store(out + k, _mm_packus_epi16(Mul8v(Unpack(t, 0), lo), Mul8v(Unpack(t, 1), hi)));
+            if (shaded) cs.Next(&lo, &hi);
+            Emit4(Mul8v(Unpack(t, 0), lo), Mul8v(Unpack(t, 1), hi), out, over, k, n);
         }
     }
-    // Writes n pixels (and up to three more) to out; `shaded`: colour planes
-    // instead of the flat colour.
-    void Shade(uint32_t* out, int n, bool shaded) {
+    // n sampled pixels; `over`: see Emit4.
+    void Shade(uint32_t* out, uint32_t* over, int n) const {
+        Colours4 cs(colour, colourStep);
+        Fixed4 fu0(u0), fv0(v0), fu1(u1), fv1(v1);
         for (int k = 0; k < n; k += 4) {
             __m128i lo = flat, hi = flat;
-            if (shaded) Colours(&lo, &hi);
+            if (shaded) cs.Next(&lo, &hi);
             if (tex0) {
                 __m128i tl, th;
-                s0.Sample(u0.Next(), v0.Next(), &tl, &th);
+                s0.Sample(fu0.Next(), fv0.Next(), &tl, &th);
                 if (shaded || !white) {
                     lo = Mul8v(tl, lo);
                     hi = Mul8v(th, hi);
@@ -1112,11 +1219,11 @@ struct Span4 {
             }
             if (tex1) {
                 __m128i ml, mh;
-                s1.Sample(u1.Next(), v1.Next(), &ml, &mh);
+                s1.Sample(fu1.Next(), fv1.Next(), &ml, &mh);
                 lo = Mul8v(lo, ml);
                 hi = Mul8v(hi, mh);
             }
-            Store(out + k, _mm_packus_epi16(lo, hi));
+            Emit4(lo, hi, out, over, k, n);
         }
     }
 };
@@ -1124,9 +1231,9 @@ struct Span4 {
 #if defined(TESS_HAVE_AVX2_PATHS)
 // The same spans eight pixels at a time with AVX2 and its gathers.
 struct Fixed8 {
-    __m256i lo{}, hi{}, step{};  // pixels 0, 1, 4, 5 and 2, 3, 6, 7
-    __attribute__((target("avx2"))) void Init(const Fixed4& f4) {
-        int64_t f = f4.f, d = f4.df;
+    __m256i lo, hi, step;  // pixels 0, 1, 4, 5 and 2, 3, 6, 7
+    __attribute__((target("avx2"))) explicit Fixed8(const Fixed& a) {
+        int64_t f = a.f, d = a.df;
         lo = _mm256_set_epi64x(f + 5 * d, f + 4 * d, f + d, f);
         hi = _mm256_set_epi64x(f + 7 * d, f + 6 * d, f + 3 * d, f + 2 * d);
         step = _mm256_set1_epi64x(8 * d);
@@ -1137,6 +1244,27 @@ struct Fixed8 {
         lo = _mm256_add_epi64(lo, step);
         hi = _mm256_add_epi64(hi, step);
         return r;
+    }
+};
+
+// Colours4 eight pixels a step: pixels 0, 1, 4, 5 (lo) and 2, 3, 6, 7 (hi).
+struct Colours8 {
+    __m256i c0, c1, c2, c3, step;  // pixels 0, 4; 1, 5; 2, 6; 3, 7
+    __attribute__((target("avx2"))) Colours8(__m128i first, __m128i d) {
+        __m256i d8 = _mm256_broadcastsi128_si256(d);
+        c0 = _mm256_inserti128_si256(_mm256_castsi128_si256(first), _mm_add_epi32(first, _mm_slli_epi32(d, 2)), 1);
+        c1 = _mm256_add_epi32(c0, d8);
+        c2 = _mm256_add_epi32(c1, d8);
+        c3 = _mm256_add_epi32(c2, d8);
+        step = _mm256_slli_epi32(d8, 3);
+    }
+    __attribute__((target("avx2"))) void Next(__m256i* lo, __m256i* hi) {
+        *lo = _mm256_packs_epi32(_mm256_srai_epi32(c0, kColourBits), _mm256_srai_epi32(c1, kColourBits));
+        *hi = _mm256_packs_epi32(_mm256_srai_epi32(c2, kColourBits), _mm256_srai_epi32(c3, kColourBits));
+        c0 = _mm256_add_epi32(c0, step);
+        c1 = _mm256_add_epi32(c1, step);
+        c2 = _mm256_add_epi32(c2, step);
+        c3 = _mm256_add_epi32(c3, step);
     }
 };
 
@@ -1215,19 +1343,35 @@ struct Sampler8 {
     }
 };
 
-// Eight shaded pixels to the row buffer, or (over given) blended over the
+// OverLanes eight pixels at a time.
+__attribute__((target("avx2"))) inline __m256i OverLanes8(__m256i lo, __m256i hi, __m256i dv) {
+    const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(0xFF);
+    // Each pixel's alpha word into its four lanes.
+    const __m256i alphas = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                                            6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    lo = _mm256_add_epi16(lo, Mul8v8(_mm256_unpacklo_epi8(dv, zero), _mm256_xor_si256(_mm256_shuffle_epi8(lo, alphas), ff)));
+    hi = _mm256_add_epi16(hi, Mul8v8(_mm256_unpackhi_epi8(dv, zero), _mm256_xor_si256(_mm256_shuffle_epi8(hi, alphas), ff)));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// Lanes 0..n-1 of eight (n < 8).
+__attribute__((target("avx2"))) inline __m256i FirstLanes(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// Eight shaded pixels k.. to the row buffer, or (over given) blended over the
 // destination at once; only the first n - k of them when fewer are left.
-__attribute__((target("avx2"))) inline void Emit8(__m256i c, uint32_t* out, uint32_t* over, int k, int n) {
+__attribute__((target("avx2"))) inline void Emit8(__m256i lo, __m256i hi, uint32_t* out, uint32_t* over, int k,
+                                                   int n) {
     if (!over) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
     } else if (k + 8 <= n) {
         __m256i* d = reinterpret_cast<__m256i*>(over + k);
-        _mm256_storeu_si256(d, OverV8(c, _mm256_loadu_si256(d)));
+        _mm256_storeu_si256(d, OverLanes8(lo, hi, _mm256_loadu_si256(d)));
     } else {
-        alignas(32) uint32_t d[8] = {};
-        std::memcpy(d, over + k, size_t(n - k) * 4);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(d), OverV8(c, _mm256_load_si256(reinterpret_cast<__m256i*>(d))));
-        std::memcpy(over + k, d, size_t(n - k) * 4);
+        int* d = reinterpret_cast<int*>(over + k);
+        __m256i m = FirstLanes(n - k);
+        _mm256_maskstore_epi32(d, m, OverLanes8(lo, hi, _mm256_maskload_epi32(d, m)));
     }
 }
 
@@ -1237,56 +1381,42 @@ struct Span8 {
         if (t0.pixels) s0.Init(t0);
         if (t1.pixels) s1.Init(t1);
     }
-    __attribute__((target("avx2"))) static void Colours(Fixed8* ch, __m256i* lo, __m256i* hi) {
-        const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255);
-        __m256i a = ch[0].Next(), r = ch[1].Next(), g = ch[2].Next(), b = ch[3].Next();
-        __m256i bg = _mm256_min_epi16(_mm256_max_epi16(_mm256_packs_epi32(b, g), zero), c255);
-        __m256i ra = _mm256_min_epi16(_mm256_max_epi16(_mm256_packs_epi32(r, a), zero), c255);
-        __m256i t1 = _mm256_unpacklo_epi16(bg, _mm256_unpackhi_epi64(bg, bg));
-        __m256i t2 = _mm256_unpacklo_epi16(ra, _mm256_unpackhi_epi64(ra, ra));
-        *lo = _mm256_unpacklo_epi32(t1, t2);
-        *hi = _mm256_unpackhi_epi32(t1, t2);
-    }
-    // Span4::ShadeRow eight pixels at a time; `over`: see Emit8.
-    __attribute__((target("avx2"))) void ShadeRow(uint32_t* out, uint32_t* over, const uint32_t* src, int n,
-                                                  const Span4& sp, bool shaded) const {
-        Fixed8 ch[4];
-        if (shaded)
-            for (int m = 0; m < 4; ++m) ch[m].Init(sp.ch[m]);
+    // Span4::ShadeRow eight pixels at a time.
+    template <bool kShaded, bool kOver>
+    __attribute__((target("avx2"))) static void Row(uint32_t* out, uint32_t* over, const uint32_t* src, int n,
+                                                   const Span4& sp) {
+        Colours8 cs(sp.colour, sp.colourStep);
         const __m256i flat = _mm256_broadcastsi128_si256(sp.flat), zero = _mm256_setzero_si256();
-        for (int k = 0; k < n; k += 8) {
-            alignas(32) uint32_t tail[8] = {};
-            if (k + 8 > n) std::memcpy(tail, src + k, size_t(n - k) * 4);
-            __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + 8 > n ? tail : src + k));
+        auto step = [&](__m256i t, int k) __attribute__((target("avx2"))) {
             __m256i lo = flat, hi = flat;
-            if (shaded) Colours(ch, &lo, &hi);
+            if (kShaded) cs.Next(&lo, &hi);
             lo = Mul8v8(_mm256_unpacklo_epi8(t, zero), lo);
             hi = Mul8v8(_mm256_unpackhi_epi8(t, zero), hi);
-            Emit8(_mm256_packus_epi16(lo, hi), out, over, k, n);
-        }
+            Emit8(lo, hi, out, kOver ? over : nullptr, k, n);
+        };
+        int k = 0;
+        for (; k + 8 <= n; k += 8) step(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k)), k);
+        if (k < n) step(_mm256_maskload_epi32(reinterpret_cast<const int*>(src + k), FirstLanes(n - k)), k);
     }
-    // Span4::Shade eight pixels at a time; `over`: see Emit8.
-    __attribute__((target("avx2"))) void Shade(uint32_t* out, uint32_t* over, int n, const Span4& sp,
-                                               bool shaded) const {
-        Fixed8 u0, v0, u1, v1, ch[4];
-        if (sp.tex0) {
-            u0.Init(sp.u0);
-            v0.Init(sp.v0);
-        }
-        if (sp.tex1) {
-            u1.Init(sp.u1);
-            v1.Init(sp.v1);
-        }
-        if (shaded)
-            for (int m = 0; m < 4; ++m) ch[m].Init(sp.ch[m]);
+    __attribute__((target("avx2"))) void ShadeRow(uint32_t* out, uint32_t* over, const uint32_t* src, int n,
+                                                  const Span4& sp) const {
+        if (over)
+            sp.shaded ? Row<true, true>(out, over, src, n, sp) : Row<false, true>(out, over, src, n, sp);
+        else
+            sp.shaded ? Row<true, false>(out, over, src, n, sp) : Row<false, false>(out, over, src, n, sp);
+    }
+    // Span4::Shade eight pixels at a time.
+    __attribute__((target("avx2"))) void Shade(uint32_t* out, uint32_t* over, int n, const Span4& sp) const {
+        Colours8 cs(sp.colour, sp.colourStep);
+        Fixed8 u0(sp.u0), v0(sp.v0), u1(sp.u1), v1(sp.v1);
         const __m256i flat = _mm256_broadcastsi128_si256(sp.flat);
         for (int k = 0; k < n; k += 8) {
             __m256i lo = flat, hi = flat;
-            if (shaded) Colours(ch, &lo, &hi);
+            if (sp.shaded) cs.Next(&lo, &hi);
             if (sp.tex0) {
                 __m256i tl, th;
                 s0.Sample(u0.Next(), v0.Next(), &tl, &th);
-                if (shaded || !sp.white) {
+                if (sp.shaded || !sp.white) {
                     lo = Mul8v8(tl, lo);
                     hi = Mul8v8(th, hi);
                 } else {
@@ -1300,12 +1430,53 @@ struct Span8 {
                 lo = Mul8v8(lo, ml);
                 hi = Mul8v8(hi, mh);
             }
-            Emit8(_mm256_packus_epi16(lo, hi), out, over, k, n);
+            Emit8(lo, hi, out, over, k, n);
         }
     }
 };
 #endif
 #endif
+
+// The span bound one triangle edge sets on each row, stepped row by row in
+// integers: floor(K / den) for a right edge (dY > 0), -floor(K / den) for a
+// left one, where K is the edge function at the row; a horizontal edge
+// (dY = 0) drops the rows with K < 0.
+struct EdgeWalk {
+    int64_t K = 0, dK = 0;          // at the row; per row
+    int64_t q = 0, r = 0, den = 1;  // K = q den + r, 0 <= r < den
+    int64_t sq = 0, sr = 0;         // dK likewise
+    int side = 0;                   // 1 right, -1 left, 0 horizontal
+    EdgeWalk(int64_t px, int64_t py, int64_t qx, int64_t qy, int row) {
+        int64_t dX = qx - px, dY = qy - py;
+        bool topLeft = dY < 0 || (dY == 0 && dX > 0);
+        K = dX * (int64_t(row) * 256 - py) + dY * px - (topLeft ? 0 : 1);
+        dK = 256 * dX;
+        side = dY > 0 ? 1 : (dY < 0 ? -1 : 0);
+        if (side == 0) return;
+        den = 256 * (dY > 0 ? dY : -dY);
+        q = FloorDiv(K, den);
+        r = K - q * den;
+        sq = FloorDiv(dK, den);
+        sr = dK - sq * den;
+    }
+    void Bound(int64_t* lo, int64_t* hi) const {
+        if (side > 0)
+            *hi = std::min(*hi, q);
+        else if (side < 0)
+            *lo = std::max(*lo, -q);
+        else if (K < 0)
+            *lo = *hi + 1;
+    }
+    void Next() {
+        K += dK;
+        q += sq;
+        r += sr;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        }
+    }
+};
 
 }  // namespace
 
@@ -1322,17 +1493,6 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
         std::swap(bx, cx);
         std::swap(by, cy);
     }
-    struct Edge {
-        int64_t px, py, dX, dY;
-        int64_t t;
-    };
-    auto mk = [](int64_t px, int64_t py, int64_t qx, int64_t qy) {
-        Edge e{px, py, qx - px, qy - py, 0};
-        bool topLeft = e.dY < 0 || (e.dY == 0 && e.dX > 0);
-        e.t = topLeft ? 0 : 1;
-        return e;
-    };
-    const Edge edges[3] = {mk(ax, ay, bx, by), mk(bx, by, cx, cy), mk(cx, cy, ax, ay)};
 
     int xmin = int(CeilDiv(std::min({ax, bx, cx}), 256)), xmax = int(FloorDiv(std::max({ax, bx, cx}), 256));
     int ymin = int(CeilDiv(std::min({ay, by, cy}), 256)), ymax = int(FloorDiv(std::max({ay, by, cy}), 256));
@@ -1341,6 +1501,7 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
     ymin = std::max(ymin, st.clipTop);
     ymax = std::min(ymax, st.clipBottom - 1);
     if (xmin > xmax || ymin > ymax) return;
+    EdgeWalk edges[3] = {EdgeWalk(ax, ay, bx, by, ymin), EdgeWalk(bx, by, cx, cy, ymin), EdgeWalk(cx, cy, ax, ay, ymin)};
 
     PlaneSetup ps;
     ps.ax = ax / 256.0;
@@ -1380,9 +1541,11 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
     const Plane su0 = u0.Scaled(t0.width * 256.0), sv0 = v0.Scaled(t0.height * 256.0);
     const Plane su1 = u1.Scaled(t1.width * 256.0), sv1 = v1.Scaled(t1.height * 256.0);
 #if defined(__SSE2__)
-    const bool fixedSpans = !persp && st.fastPaths && FixedOk(t0) && FixedOk(t1);
     Span4 span;
-    if (fixedSpans) span.Init(t0, t1, flat ? A->color : 0xFFFFFFFFu);
+    const Plane uv[4] = {su0, sv0, su1, sv1};
+    const bool fixedSpans = !persp && st.fastPaths && FixedOk(t0) && FixedOk(t1) &&
+                            span.Init(t0, t1, flat ? A->color : 0xFFFFFFFFu, uv, flat ? nullptr : ch, xmin, ymin,
+                                      xmax - xmin, ymax - ymin);
 #endif
 #if defined(TESS_HAVE_AVX2_PATHS)
     const bool wide = fixedSpans && WideSimd();
@@ -1392,52 +1555,39 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
     auto& rowBuf = RowBuffer(size_t(xmax - xmin + 1) + kSpanPad);
     for (int j = ymin; j <= ymax; ++j) {
         int64_t lo = xmin, hi = xmax;
-        for (const Edge& e : edges) {
-            int64_t K = e.dX * (int64_t(j) * 256 - e.py) + e.dY * e.px - e.t;
-            if (e.dY == 0) {
-                if (K < 0) lo = hi + 1;
-            } else if (e.dY > 0) {
-                hi = std::min(hi, FloorDiv(K, 256 * e.dY));
-            } else {
-                lo = std::max(lo, CeilDiv(-K, 256 * -e.dY));
-            }
+        for (EdgeWalk& e : edges) {
+            e.Bound(&lo, &hi);
+            e.Next();
         }
         if (lo > hi) continue;
         int n = int(hi - lo + 1);
         uint32_t* out = rowBuf.data();
-        // Attributes at the span's first pixel, then stepped along x.
-        const double x0 = double(lo), y = double(j);
+        uint32_t* dst = st.target.pixels + size_t(j) * st.target.pitch + lo;
 #if defined(__SSE2__)
-        if (fixedSpans) {
-            bool ok = true;
-            if (t0.pixels) ok = span.u0.Set(su0, x0, y, n) && span.v0.Set(sv0, x0, y, n);
-            if (t1.pixels) ok = ok && span.u1.Set(su1, x0, y, n) && span.v1.Set(sv1, x0, y, n);
-            if (!flat)
-                for (int m = 0; m < 4; ++m) ok = ok && span.ch[m].Set(ch[m], x0, y, n);
-            if (ok) {
-                const uint32_t* texels = span.OneToOneRow(t0, n);
-                uint32_t* dst = st.target.pixels + size_t(j) * st.target.pitch + lo;
+        if (fixedSpans && span.Start(int(lo), j, n)) {
+            const uint32_t* texels = span.OneToOneRow(t0, n);
+            // Premultiplied over is blended as the span is shaded.
+            uint32_t* over = st.blend.kind == BlendKind::Over ? dst : nullptr;
 #if defined(TESS_HAVE_AVX2_PATHS)
-                if (wide) {
-                    // Premultiplied over is blended as the span is shaded.
-                    uint32_t* over = st.blend.kind == BlendKind::Over ? dst : nullptr;
-                    if (texels)
-                        span8.ShadeRow(out, over, texels, n, span, !flat);
-                    else
-                        span8.Shade(out, over, n, span, !flat);
-                    if (!over) BlendRow(st.blend, dst, out, n);
-                    continue;
-                }
-#endif
+            if (wide) {
                 if (texels)
-                    span.ShadeRow(out, texels, n, !flat);
+                    span8.ShadeRow(out, over, texels, n, span);
                 else
-                    span.Shade(out, n, !flat);
-                BlendRow(st.blend, dst, out, n);
-                continue;
+                    span8.Shade(out, over, n, span);
+            } else
+#endif
+            {
+                if (texels)
+                    span.ShadeRow(out, over, texels, n);
+                else
+                    span.Shade(out, over, n);
             }
+            if (!over) BlendRow(st.blend, dst, out, n);
+            continue;
         }
 #endif
+        // Attributes at the span's first pixel, then stepped along x.
+        const double x0 = double(lo), y = double(j);
         double qa = q.At(x0, y), ua = su0.At(x0, y), va = sv0.At(x0, y), ua1 = su1.At(x0, y), va1 = sv1.At(x0, y);
         for (int k = 0; k < n; ++k) {
             double w = persp ? 1.0 / qa : 1.0;
@@ -1465,7 +1615,7 @@ void DrawTriangle(const State& st, const GfxVertex& a0, const GfxVertex& b0, con
             ua1 += su1.dx;
             va1 += sv1.dx;
         }
-        BlendRow(st.blend, st.target.pixels + size_t(j) * st.target.pitch + lo, out, n);
+        BlendRow(st.blend, dst, out, n);
     }
 }
 

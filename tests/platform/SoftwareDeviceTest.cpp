@@ -417,6 +417,63 @@ TEST_F(DeviceTest, FixedPointTrianglesMatchTheDoublePath) {
     EXPECT_LT(differing * 1000, total) << differing << " of " << total;
 }
 
+// Spans far longer than the random triangles' (the colours are stepped in
+// fixed point along them): quads with a different colour at each corner, 1:1,
+// scaled and shifted, over and copied, against the double path; the AVX2
+// loops give the SSE2 pixels.
+TEST_F(DeviceTest, LongColouredSpansMatchTheDoublePath) {
+    mDevice->Release();
+    mTarget->Release();
+    Make(640, 40);
+    const uint32_t corners[4] = {0xFFFFFFFFu, 0xC04080FFu, 0x80FF8040u, 0x10203040u};
+    struct Case {
+        float x0, y0, x1, y1;  // pixel edges
+        int mode;
+        bool linear;
+    };
+    const Case cases[] = {
+        {2, 3, 638, 37, 0, true},          // texels 1:1
+        {1.3f, 0.2f, 639.6f, 39.7f, 0, true},  // scaled, off the pixel grid
+        {0, 0, 640, 40, 4, false},         // copied, point samples
+        {5, 2, 600, 38, 3, true},          // blended through the row buffer
+    };
+    long differing = 0, total = 0;
+    for (const Case& c : cases) {
+        const int w = int(c.x1 - c.x0), h = int(c.y1 - c.y0);
+        mDevice->SetTexture(0, Texture(w, h, Pattern(w, h, uint32_t(w))));
+        Mode(c.mode);
+        Filter(c.linear);
+        GfxVertex v[4];
+        Quad(v, c.x0 - 0.5f, c.y0 - 0.5f, c.x1 - 0.5f, c.y1 - 0.5f, 0, 0, 1, 1);
+        for (int k = 0; k < 4; ++k) v[k].color = corners[k];
+        const auto bg = Pattern(640, 40, 9);
+        auto draw = [&](bool fast, bool wide) {
+            mDevice->SetFastPaths(fast);
+            raster::SetWideSimd(wide);
+            for (int r = 0; r < 40; ++r) std::memcpy(mTarget->Row32(r), &bg[r * 640], 640 * 4);
+            DrawQuad(v);
+            return Pixels();
+        };
+        auto reference = draw(false, false), fixed = draw(true, false);
+        if (raster::WideSimdAvailable()) {
+            ASSERT_EQ(draw(true, true), fixed) << "case " << (&c - cases);
+        }
+        for (size_t k = 0; k < fixed.size(); ++k) {
+            total += reference[k] != bg[k];
+            differing += reference[k] != fixed[k];
+            for (int sh = 0; sh < 32; sh += 8) {
+                int a = (reference[k] >> sh) & 0xFF, b = (fixed[k] >> sh) & 0xFF;
+                ASSERT_LE(std::abs(a - b), 1) << "case " << (&c - cases) << " pixel " << k;
+            }
+        }
+        for (auto* t : mTex) t->Release();
+        mTex.clear();
+    }
+    raster::SetWideSimd(true);
+    EXPECT_GT(total, 80000);
+    EXPECT_LT(differing * 1000, total) << differing << " of " << total;
+}
+
 // Quads through the span loops (1:1, shifted, scaled, coloured, masked, every
 // draw mode, both filters) give the same pixels with the AVX2 loops as with
 // the SSE2 ones.
