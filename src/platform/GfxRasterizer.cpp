@@ -1158,14 +1158,16 @@ struct Span4 {
             v1.Start(pv1, x, y);
         }
         if (!shaded) return true;
-        int32_t c[4];
-        for (int m = 0; m < 4; ++m) {
-            int64_t first = (pch[m].At(x, y) + (1 << (31 - kColourBits))) >> (32 - kColourBits);
-            int64_t last = first + cstep[m] * (n - 1);
-            if ((uint64_t(first) | uint64_t(last)) >> (kColourBits + 8)) return false;
-            c[m] = int32_t(first);
-        }
-        colour = _mm_set_epi32(c[0], c[1], c[2], c[3]);
+        int64_t ends = 0;
+        auto first = [&](int m) {
+            int64_t c = (pch[m].At(x, y) + (1 << (31 - kColourBits))) >> (32 - kColourBits);
+            ends |= c | (c + cstep[m] * (n - 1));
+            return int32_t(c);
+        };
+        const int32_t a = first(0), r = first(1), g = first(2), b = first(3);
+        if (uint64_t(ends) >> (kColourBits + 8)) return false;
+        colour = _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_cvtsi32_si128(b), _mm_cvtsi32_si128(g)),
+                                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(r), _mm_cvtsi32_si128(a)));
         return true;
     }
     // The texels of a span that maps its pixels one to one onto whole texels
