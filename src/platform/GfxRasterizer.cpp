@@ -1185,21 +1185,27 @@ struct Span4 {
         return t.pixels + size_t(y) * t.pitch + size_t(x);
     }
     // n texels of src times the colours; `over`: see Emit4.
-    void ShadeRow(uint32_t* out, uint32_t* over, const uint32_t* src, int n) const {
+    template <bool kShaded, bool kOver>
+    void Row(uint32_t* out, uint32_t* over, const uint32_t* src, int n) const {
         Colours4 cs(colour, colourStep);
-        for (int k = 0; k < n; k += 4) {
-            __m128i t;
-            if (k + 4 <= n) {
-                t = Load(src + k);
-            } else {
-                alignas(16) uint32_t tail[4] = {};
-                std::memcpy(tail, src + k, size_t(n - k) * 4);
-                t = Load(tail);
-            }
+        auto step = [&](__m128i t, int k) {
             __m128i lo = flat, hi = flat;
-            if (shaded) cs.Next(&lo, &hi);
-            Emit4(Mul8v(Unpack(t, 0), lo), Mul8v(Unpack(t, 1), hi), out, over, k, n);
+            if (kShaded) cs.Next(&lo, &hi);
+            Emit4(Mul8v(Unpack(t, 0), lo), Mul8v(Unpack(t, 1), hi), out, kOver ? over : nullptr, k, n);
+        };
+        int k = 0;
+        for (; k + 4 <= n; k += 4) step(Load(src + k), k);
+        if (k < n) {
+            alignas(16) uint32_t tail[4] = {};
+            std::memcpy(tail, src + k, size_t(n - k) * 4);
+            step(Load(tail), k);
         }
+    }
+    void ShadeRow(uint32_t* out, uint32_t* over, const uint32_t* src, int n) const {
+        if (over)
+            shaded ? Row<true, true>(out, over, src, n) : Row<false, true>(out, over, src, n);
+        else
+            shaded ? Row<true, false>(out, over, src, n) : Row<false, false>(out, over, src, n);
     }
     // n sampled pixels; `over`: see Emit4.
     void Shade(uint32_t* out, uint32_t* over, int n) const {
