@@ -1123,6 +1123,7 @@ struct Span4 {
     __m128i flat;                // the colour when it is the same at every vertex (16-bit channels)
     __m128i colour, colourStep;  // the span's first pixel's colour and the step (see Colours4)
     int64_t cstep[4] = {};       // the steps per channel, alpha first
+    bool steep = false;          // a step leaves 0..255 at once: only one-pixel spans take the lanes
     // Planes over the w x h pixels from (x, y); false when they do not fit
     // fixed point. `ch` null: the flat colour.
     bool Init(const Texture& t0, const Texture& t1, uint32_t color, const Plane* uv, const Plane* ch, int x, int y,
@@ -1141,6 +1142,7 @@ struct Span4 {
             for (int m = 0; m < 4; ++m) {
                 if (!pch[m].Set(ch[m], x, y, w, h)) return false;
                 cstep[m] = (pch[m].dx + (1 << (31 - kColourBits))) >> (32 - kColourBits);
+                steep = steep || std::abs(cstep[m]) >> (kColourBits + 8);
             }
             colourStep = _mm_set_epi32(int32_t(cstep[0]), int32_t(cstep[1]), int32_t(cstep[2]), int32_t(cstep[3]));
         }
@@ -1158,6 +1160,7 @@ struct Span4 {
             v1.Start(pv1, x, y);
         }
         if (!shaded) return true;
+        if (steep && n > 1) return false;
         int64_t ends = 0;
         auto first = [&](int m) {
             int64_t c = (pch[m].At(x, y) + (1 << (31 - kColourBits))) >> (32 - kColourBits);
