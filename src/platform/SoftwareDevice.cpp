@@ -85,8 +85,14 @@ struct RasterSetup {
 SoftwareDevice::SoftwareDevice(const GfxPresentParams& params, std::unique_ptr<GfxPresenter> presenter,
                                bool allow16Bit)
     : mParams(params), mPresenter(std::move(presenter)), mAllow16Bit(allow16Bit) {
-    mBackBuffer = new GfxSurface(GfxSurface::Kind::BackBuffer, int(params.backBufferWidth),
-                                 int(params.backBufferHeight), kFormatX8R8G8B8, kPoolDefault);
+    const int w = int(params.backBufferWidth), h = int(params.backBufferHeight);
+    int pitch = 0;
+    std::shared_ptr<uint8_t> shared = mPresenter ? mPresenter->ShareBackBuffer(w, h, &pitch) : nullptr;
+    if (shared && pitch >= w * 4 && pitch % 4 == 0)
+        mBackBuffer = new GfxSurface(GfxSurface::Kind::BackBuffer, w, h, kFormatX8R8G8B8, kPoolDefault,
+                                     std::move(shared), pitch);
+    else
+        mBackBuffer = new GfxSurface(GfxSurface::Kind::BackBuffer, w, h, kFormatX8R8G8B8, kPoolDefault);
     mRenderTarget = mBackBuffer;
     mRenderTarget->AddRef();
     mBackChanged = Whole(mBackBuffer);

@@ -551,6 +551,68 @@ TEST_F(DeviceTest, BackBufferSurvivesPresentAndPresentCanBeFailed) {
     bb->Release();
 }
 
+// A presenter that shows memory of its own: the back buffer lives there (in
+// rows wider than the frame), drawing lands in it and Present hands it over
+// in place; it outlives the device while the back buffer is held.
+TEST(SharedBackBuffer, TheDeviceDrawsIntoThePresentersMemory) {
+    struct Shown : GfxPresenter {
+        std::shared_ptr<uint8_t> memory;
+        const uint32_t* presented = nullptr;
+        int pitch = 0;
+        GfxRect changed{};
+        bool share = true;
+        std::shared_ptr<uint8_t> ShareBackBuffer(int width, int height, int* rowBytes) override {
+            if (!share) return nullptr;
+            *rowBytes = (width + 3) * 4;
+            memory.reset(new uint8_t[size_t(*rowBytes) * height](), std::default_delete<uint8_t[]>());
+            return memory;
+        }
+        HResult Present(const uint32_t* pixels, int, int, int p) override {
+            presented = pixels;
+            pitch = p;
+            return kGfxOk;
+        }
+        HResult PresentChanged(const uint32_t* pixels, int w, int h, int p, const GfxRect& r) override {
+            changed = r;
+            return Present(pixels, w, h, p);
+        }
+    };
+    for (bool share : {true, false}) {
+        SCOPED_TRACE(share ? "shared" : "own memory");
+        GfxPresentParams params;
+        params.backBufferWidth = 20;
+        params.backBufferHeight = 10;
+        auto presenter = std::make_unique<Shown>();
+        presenter->share = share;
+        Shown* shown = presenter.get();
+        auto* d = new SoftwareDevice(params, std::move(presenter), false);
+        GfxSurface* bb = nullptr;
+        ASSERT_EQ(d->GetBackBuffer(0, 0, &bb), kGfxOk);
+        EXPECT_EQ(bb->Pitch(), share ? 23 * 4 : 20 * 4);
+        EXPECT_EQ(bb->Row32(9)[19], 0u);  // zero-filled
+        GfxRect r{2, 3, 5, 4};
+        ASSERT_EQ(d->Clear(1, &r, kClearTarget, 0xFF102030u, 0, 0), kGfxOk);
+        ASSERT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), kGfxOk);
+        EXPECT_EQ(shown->presented, bb->Row32(0));
+        EXPECT_EQ(shown->pitch, bb->Pitch() / 4);
+        EXPECT_EQ(shown->changed.left, 0);  // the first frame is whole
+        EXPECT_EQ(shown->changed.right, 20);
+        EXPECT_EQ(bb->Row32(3)[2], 0xFF102030u);
+        EXPECT_EQ(bb->Row32(3)[5], 0u);
+        if (share) {
+            const uint32_t* row3 = reinterpret_cast<const uint32_t*>(shown->memory.get() + 3 * 23 * 4);
+            EXPECT_EQ(row3[4], 0xFF102030u);
+            EXPECT_EQ(shown->memory.use_count(), 2);
+        }
+        std::weak_ptr<uint8_t> memory = shown->memory;
+        d->Release();
+        EXPECT_EQ(bb->Row32(3)[4], 0xFF102030u);
+        EXPECT_EQ(memory.expired(), !share);
+        bb->Release();
+        EXPECT_TRUE(memory.expired());
+    }
+}
+
 TEST_F(DeviceTest, CopiesAndFormats) {
     SoftwareDevice* d = mDevice;
     // New textures are zero-filled; 16-bit texels are expanded for sampling.
