@@ -59,7 +59,10 @@ HResult GfxSurface::LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t f
 HResult GfxSurface::UnlockRect() {
     if (!mLocked) return kGfxInvalidCall;
     mLocked = false;
-    if (mLockWritable) Touch();
+    if (mLockWritable) {
+        Touch();
+        ++mLockWrites;
+    }
     return kGfxOk;
 }
 

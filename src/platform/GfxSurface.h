@@ -53,6 +53,8 @@ public:
     }
     // How often the pixels were written through a lock or a device copy.
     int WriteCount() const { return mWriteCount; }
+    // How often they were written through a lock.
+    int LockWrites() const { return mLockWrites; }
     size_t ByteSize() const { return size_t(mPitch) * size_t(mHeight); }
 
     // A texture level shares its texture's reference count.
@@ -77,6 +79,7 @@ private:
     std::vector<uint32_t> mExpanded;
     bool mExpandedStale = true;
     int mWriteCount = 0;
+    int mLockWrites = 0;
 };
 
 // Converts one 16-bit texel of the given format to 32-bit ARGB as the sampler sees it.

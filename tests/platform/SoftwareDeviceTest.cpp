@@ -613,6 +613,51 @@ TEST(SharedBackBuffer, TheDeviceDrawsIntoThePresentersMemory) {
     }
 }
 
+// The written area of a followed surface: each draw, clear and copy adds
+// its part, a lock makes it whole, and following another surface starts
+// with all of that one.
+TEST_F(DeviceTest, WrittenAreaOfAFollowedSurface) {
+    SoftwareDevice* d = mDevice;
+    auto same = [](const GfxRect& a, const GfxRect& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    EXPECT_TRUE(same(d->TakeWrites(mTarget), GfxRect{0, 0, 32, 32}));
+    EXPECT_TRUE(same(d->TakeWrites(mTarget), GfxRect{}));
+    GfxRect r{3, 4, 6, 9};
+    d->ColorFill(mTarget, &r, 0xFF00FF00u);
+    GfxRect c{20, 1, 22, 2};
+    d->Clear(1, &c, kClearTarget, 0xFF0000FFu, 0, 0);
+    EXPECT_TRUE(same(d->TakeWrites(mTarget), GfxRect{3, 1, 22, 9}));
+    // A draw: its corners and a pixel of filtering around them, clipped.
+    GfxTexture* t = Texture(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu));
+    d->SetTexture(0, t);
+    GfxVertex v[4];
+    Quad(v, 10, 12, 14, 15, 0, 0, 1, 1);
+    DrawQuad(v);
+    GfxRect drawn = d->TakeWrites(mTarget);
+    EXPECT_TRUE(drawn.left <= 10 && drawn.top <= 12 && drawn.right >= 14 && drawn.bottom >= 15);
+    EXPECT_TRUE(drawn.left >= 8 && drawn.top >= 10 && drawn.right <= 17 && drawn.bottom <= 18);
+    EXPECT_EQ(Px(12, 13), 0xFFFFFFFFu);
+    // Written through a lock: all of it.
+    GfxSurface* sys = nullptr;
+    ASSERT_EQ(d->CreateOffscreenPlainSurface(32, 32, kFormatA8R8G8B8, kPoolSystemMem, &sys), kGfxOk);
+    GfxLockedRect lr;
+    ASSERT_EQ(sys->LockRect(&lr, nullptr, 0), kGfxOk);
+    sys->UnlockRect();
+    EXPECT_TRUE(same(d->TakeWrites(sys), GfxRect{0, 0, 32, 32}));  // newly followed
+    ASSERT_EQ(sys->LockRect(&lr, nullptr, kLockReadOnly), kGfxOk);
+    sys->UnlockRect();
+    EXPECT_TRUE(same(d->TakeWrites(sys), GfxRect{}));
+    ASSERT_EQ(sys->LockRect(&lr, nullptr, 0), kGfxOk);
+    sys->UnlockRect();
+    EXPECT_TRUE(same(d->TakeWrites(sys), GfxRect{0, 0, 32, 32}));
+    // The copy into the render target is seen once it is followed again.
+    EXPECT_TRUE(same(d->TakeWrites(mTarget), GfxRect{0, 0, 32, 32}));
+    ASSERT_EQ(d->UpdateSurface(sys, nullptr, mTarget, nullptr), kGfxOk);
+    EXPECT_TRUE(same(d->TakeWrites(mTarget), GfxRect{0, 0, 32, 32}));
+    sys->Release();
+}
+
 TEST_F(DeviceTest, CopiesAndFormats) {
     SoftwareDevice* d = mDevice;
     // New textures are zero-filled; 16-bit texels are expanded for sampling.
