@@ -10,9 +10,13 @@
 // shop page open and the pointer on the toolbar; the screensaver showing
 // that garden. Times are the main thread's. The
 // game runs in an 800 x 600 window; with --full, full screen on SDL's dummy
-// desktop of 1024 x 768 (letterboxed and stretched).
+// desktop of 1024 x 768 (letterboxed and stretched). Last, the busiest screen
+// (the puzzle during cascades over the garden) once more in new games, three
+// each in turn, in an 800 x 600 window and full screen on a 1920 x 1080
+// desktop, and the ratio of their main-thread time per update is printed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,10 +26,12 @@
 
 #include "GameDriver.h"
 #include "GardenMoves.h"
+#include "RatioReporter.h"
 
 #include "app/AppWidgetManager.h"
 #include "data/ProfileManager.h"
 #include "garden/MainMenu.h"
+#include "platform/SettingsStore.h"
 #include "garden/ScreensaverMenu.h"
 #include "puzzle/PlayPuzzleMenu.h"
 #include "screens/DistributorScreen.h"
@@ -43,9 +49,16 @@ bool gFullScreen = false;
 double gLoadSeconds = -1;
 
 struct Game {
+    // full: full screen, on a desktop of desktopWidth x desktopHeight when
+    // given (SDL's dummy desktop otherwise).
+    explicit Game(bool full = gFullScreen, int desktopWidth = 0, int desktopHeight = 0)
+        : mFull(full), mDesktopWidth(desktopWidth), mDesktopHeight(desktopHeight) {}
+
     GameHome home;
     std::unique_ptr<GameDriver> driver;
     Stage stage = Stage::None;
+    bool mFull;
+    int mDesktopWidth, mDesktopHeight;
     std::chrono::steady_clock::time_point mStart;
     int mItems = 0;
 
@@ -74,10 +87,12 @@ struct Game {
             std::filesystem::path folder = std::filesystem::path(home.mFolder.Path()) / "config" / "Tevrin" / "Tessaline";
             std::filesystem::create_directories(folder);
             std::ofstream(folder / "settings")
-                << "SettingsStore 1\n[SOFTWARE\\Tevrin\\Tessaline]\nScreenMode=int:" << (gFullScreen ? 1 : 0)
+                << "SettingsStore 1\n[SOFTWARE\\Tevrin\\Tessaline]\nScreenMode=int:" << (mFull ? 1 : 0)
                 << "\nEnd\n";
+            // The user's store is opened once a process, in the first game's home.
+            plat::SettingsStore::User().WriteInteger("SOFTWARE\\Tevrin\\Tessaline", "ScreenMode", mFull ? 1 : 0);
             mStart = std::chrono::steady_clock::now();
-            driver = std::make_unique<GameDriver>(home);
+            driver = std::make_unique<GameDriver>(home, std::vector<std::string>{}, mDesktopWidth, mDesktopHeight);
             ok = ToTitle();
             stage = Stage::Title;
         }
@@ -109,7 +124,7 @@ struct Game {
             // Started again, the garden screen comes without the shop lesson.
             // One driver at a time: each installs its clock and puts back the one before.
             driver.reset();
-            driver = std::make_unique<GameDriver>(home);
+            driver = std::make_unique<GameDriver>(home, std::vector<std::string>{}, mDesktopWidth, mDesktopHeight);
             GameDriver& g = *driver;
             ok = ToTitle();
             if (ok) g.ClickWidget(g.Showing<MyTitleScreen>()->mPlayButton);
@@ -191,12 +206,12 @@ void Frames(benchmark::State& st, Stage stage, bool redrawn, int x = 560, int y 
 // made (untimed) and the game runs until its tiles move; each timed update
 // has tiles moving, falling or clearing. "moves" counts the moves made,
 // "cascades" the times the board was set moving again after a rest.
-void Puzzle_Cascade(benchmark::State& st) {
-    if (!TheGame().Reach(Stage::Puzzle)) {
+void Cascade(benchmark::State& st, Game& game) {
+    if (!game.Reach(Stage::Puzzle)) {
         st.SkipWithError("the screen was not reached");
         return;
     }
-    GameDriver& g = *TheGame().driver;
+    GameDriver& g = *game.driver;
     int moves = 0, cascades = 0;
     for (auto _ : st) {
         PlayPuzzleMenu* puzzle = g.Showing<PlayPuzzleMenu>();
@@ -238,6 +253,32 @@ void Puzzle_Cascade(benchmark::State& st) {
     g.Shot("puzzle_cascade");
     ReportMemory(st);
 }
+void Puzzle_Cascade(benchmark::State& st) { Cascade(st, TheGame()); }
+
+// The same in a game of its own (one game at a time: the one before quits).
+void CascadeIn(benchmark::State& st, bool full, int desktopWidth, int desktopHeight) {
+    if (TheGame().driver) TheGame().driver.reset();
+    Game game(full, desktopWidth, desktopHeight);
+    Cascade(st, game);
+    if (game.driver) {
+        D3DInterface* d3d = game.driver->App().GetDisplay();
+        if (d3d) st.counters["back_buffer_width"] = d3d->mDisplayWidth;
+        game.driver.reset();
+    }
+}
+void Cascade_Window800(benchmark::State& st) { CascadeIn(st, false, 0, 0); }
+void Cascade_Full1080(benchmark::State& st) { CascadeIn(st, true, 1920, 1080); }
+
+// The median of the runs whose names start with `name`.
+double MedianOf(const RatioReporter& reporter, const std::string& name) {
+    std::vector<double> times;
+    for (const auto& [run, time] : reporter.times)
+        if (run.rfind(name, 0) == 0 && time > 0) times.push_back(time);
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    size_t n = times.size();
+    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
 
 void Title_Played(benchmark::State& st) { Frames(st, Stage::Title, false); }
 void Title_Redrawn(benchmark::State& st) { Frames(st, Stage::Title, true); }
@@ -277,10 +318,26 @@ int main(int argc, char** argv) {
     for (int k = 1; k < argc; ++k)
         if (std::string(argv[k]) == "--full") gFullScreen = true;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // Window and full screen take turns, so that a change in the machine's
+    // load falls on both.
+    for (int k = 1; k <= 3; ++k) {
+        benchmark::RegisterBenchmark(("Cascade_Window800/run:" + std::to_string(k)).c_str(), Cascade_Window800)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(600);
+        benchmark::RegisterBenchmark(("Cascade_Full1080/run:" + std::to_string(k)).c_str(), Cascade_Full1080)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(600);
+    }
+    RatioReporter reporter(true);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     if (gLoadSeconds >= 0)
         std::printf("\nall content read %.2f s after the game started (headless, the intro screens running)\n",
                     gLoadSeconds);
+    double window = MedianOf(reporter, "Cascade_Window800/"), full = MedianOf(reporter, "Cascade_Full1080/");
+    if (window > 0 && full > 0)
+        std::printf("\npuzzle during cascades, main-thread time per update, full screen 1920 x 1080 / window "
+                    "800 x 600 (medians of 3 runs each): %.2f\n",
+                    full / window);
     if (TheGame().driver) TheGame().driver->Quit();
     benchmark::Shutdown();
     return 0;

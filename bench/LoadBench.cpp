@@ -1,6 +1,6 @@
 // Loading. Every picture of the game folder read by one thread, then read
-// ahead on the helper threads as the loading thread reads them (ratio
-// printed); and the game started headless as the play-through starts it:
+// ahead on the helper threads as the loading thread reads them; every sound
+// decoded the same two ways (ratios printed); and the game started headless as the play-through starts it:
 // the time until its window is shown, then until the loading thread has read
 // all content, and the anonymous memory at that point.
 #include <benchmark/benchmark.h>
@@ -17,25 +17,28 @@
 
 #include "platform/FileSystem.h"
 #include "platform/ImageReadAhead.h"
+#include "platform/SoundManager.h"
 
 namespace {
 
 using Seconds = std::chrono::duration<double>;
 
-// Picture names as the game asks for them (no extension, no alpha pictures).
+// The files of a folder of the game with the extension, named as the game
+// asks for them (no extension, no alpha pictures), sorted.
+std::vector<std::string> FilesOf(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(TESS_GAME_DIR) + "/" + folder, ec)) {
+        if (!e.is_regular_file() || e.path().extension() != extension || e.path().filename().string()[0] == '_')
+            continue;
+        out.push_back(std::filesystem::relative(e.path(), TESS_GAME_DIR).replace_extension().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        std::error_code ec;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(TESS_GAME_DIR) + "/images", ec)) {
-            if (!e.is_regular_file() || e.path().extension() != ".png" || e.path().filename().string()[0] == '_')
-                continue;
-            std::string rel = std::filesystem::relative(e.path(), TESS_GAME_DIR).replace_extension().string();
-            out.push_back(rel);
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }();
+    static const std::vector<std::string> names = FilesOf("images", ".png");
     return names;
 }
 
@@ -66,6 +69,27 @@ void ReadAll(benchmark::State& st, bool ahead) {
 }
 void ReadAll_OneThread(benchmark::State& st) { ReadAll(st, false); }
 void ReadAll_ReadAhead(benchmark::State& st) { ReadAll(st, true); }
+
+// Every sound loaded at its id as the loading thread loads them, decoded
+// there one after another or read ahead on the helpers.
+void Sounds(benchmark::State& st, bool ahead) {
+    plat::SetGameFolder(TESS_GAME_DIR);
+    static const std::vector<std::string> sounds = FilesOf("sounds", ".ogg");
+    if (sounds.empty()) {
+        st.SkipWithError("no sounds in the game folder");
+        return;
+    }
+    for (auto _ : st) {
+        plat::SoundManager manager(plat::AudioOutputKind::None);
+        if (ahead) manager.ReadAhead(sounds);
+        for (size_t k = 0; k < sounds.size(); ++k)
+            if (!manager.LoadSoundAt(int(k) + 1, sounds[k])) st.SkipWithError(manager.GetLastError().c_str());
+        manager.EndReadAhead();
+    }
+    st.counters["sounds"] = double(sounds.size());
+}
+void Sounds_OneThread(benchmark::State& st) { Sounds(st, false); }
+void Sounds_ReadAhead(benchmark::State& st) { Sounds(st, true); }
 
 double AnonymousMB() {
     std::ifstream in("/proc/self/status");
@@ -103,6 +127,8 @@ void GameStart(benchmark::State& st) {
 
 BENCHMARK(ReadAll_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadAll_ReadAhead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Sounds_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Sounds_ReadAhead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GameStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 
 int main(int argc, char** argv) {
@@ -112,6 +138,9 @@ int main(int argc, char** argv) {
     double one = reporter.times["ReadAll_OneThread"];
     if (one > 0 && reporter.times["ReadAll_ReadAhead"] > 0)
         std::printf("\nevery picture read ahead / by one thread: %.2f\n", reporter.times["ReadAll_ReadAhead"] / one);
+    double sounds = reporter.times["Sounds_OneThread"];
+    if (sounds > 0 && reporter.times["Sounds_ReadAhead"] > 0)
+        std::printf("every sound read ahead / by one thread: %.2f\n", reporter.times["Sounds_ReadAhead"] / sounds);
     benchmark::Shutdown();
     return 0;
 }

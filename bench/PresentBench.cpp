@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
+#include "SizedDesktop.h"
 
 #include <cstdio>
 #include <map>
@@ -21,18 +22,6 @@
 #include "platform/GfxSystem.h"
 
 namespace {
-
-class Desktop : public plat::GfxSystem {
-public:
-    Desktop(int w, int h) : GfxSystem(false), mW(w), mH(h) {}
-    void GetDesktopSize(int* w, int* h) override {
-        *w = mW;
-        *h = mH;
-    }
-
-private:
-    int mW, mH;
-};
 
 class Host : public DisplayHost {
 public:
@@ -58,7 +47,7 @@ void Present(benchmark::State& st, bool windowed, bool whole) {
     Host host;
     gDisplayHost = &host;
     host.display = std::make_unique<D3DInterface>(&host);
-    host.display->mCreateSystem = [windowed] { return new Desktop(windowed ? 0 : 1920, windowed ? 0 : 1080); };
+    host.display->mCreateSystem = [windowed] { return new SizedDesktop(windowed ? 0 : 1920, windowed ? 0 : 1080); };
     if (host.display->Init(nullptr, windowed) != RESULT_OK) {
         st.SkipWithError("no display");
         return;

@@ -26,7 +26,14 @@ void AppAssetLoader::ReadImagesAhead(const std::vector<std::string>& paths) {
     mApp->mAppImages.ReadAhead(paths, CrashReporter::PrepareThread);
 }
 
-void AppAssetLoader::EndReadAhead() { mApp->mAppImages.EndReadAhead(); }
+void AppAssetLoader::ReadSoundsAhead(const std::vector<std::string>& paths) {
+    if (mApp->mSoundManager) mApp->mSoundManager->ReadAhead(paths, CrashReporter::PrepareThread);
+}
+
+void AppAssetLoader::EndReadAhead() {
+    mApp->mAppImages.EndReadAhead();
+    if (mApp->mSoundManager) mApp->mSoundManager->EndReadAhead();
+}
 
 int AppAssetLoader::GetFreeSoundId() { return mApp->mSoundManager ? mApp->mSoundManager->GetFreeSoundId() : -1; }
 

@@ -14,6 +14,7 @@ public:
     void SetImageLayout(Image* image, int celColumns, int celRows, int textureFlags) override;
     void DeleteImage(Image* image) override;
     void ReadImagesAhead(const std::vector<std::string>& paths) override;
+    void ReadSoundsAhead(const std::vector<std::string>& paths) override;
     void EndReadAhead() override;
     int GetFreeSoundId() override;
     bool LoadSoundAt(int id, const std::string& path) override;

@@ -23,6 +23,8 @@ public:
     // loader may start reading them on other threads. EndReadAhead drops
     // whatever of them was not asked for.
     virtual void ReadImagesAhead(const std::vector<std::string>& paths) { (void)paths; }
+    // The same for the sound paths LoadSoundAt is about to be given.
+    virtual void ReadSoundsAhead(const std::vector<std::string>& paths) { (void)paths; }
     virtual void EndReadAhead() {}
 
     // The lowest free sound id, never 0; -1 when none is free.

@@ -93,12 +93,15 @@ void Assets::StartElement(const std::string& name) {
 }
 
 void Assets::LoadListed() {
-    // The image files are read ahead on other threads while the items are
-    // made here, in the file's order.
-    std::vector<std::string> images;
-    for (const ListedItem& item : mListed)
+    // The image and sound files are read ahead on other threads while the
+    // items are made here, in the file's order.
+    std::vector<std::string> images, sounds;
+    for (const ListedItem& item : mListed) {
         if (item.mKind == "image") images.push_back(item.mRequest.mPath);
+        if (item.mKind == "sound" || item.mKind == "soundloop") sounds.push_back(item.mPath);
+    }
     if (mLoader && !images.empty()) mLoader->ReadImagesAhead(images);
+    if (mLoader && !sounds.empty()) mLoader->ReadSoundsAhead(sounds);
     const int group = mGroup;
     for (const ListedItem& item : mListed) {
         if (ReadingStopped()) break;
@@ -108,7 +111,7 @@ void Assets::LoadListed() {
     }
     mGroup = group;
     mListed.clear();
-    if (mLoader && !images.empty()) mLoader->EndReadAhead();
+    if (mLoader && (!images.empty() || !sounds.empty())) mLoader->EndReadAhead();
 }
 
 void Assets::LoadItem(const std::string& kind, const std::string& name, const std::string& path,

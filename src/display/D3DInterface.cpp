@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "display/BatchQuad.h"
 #include "display/D3DResult.h"
@@ -41,6 +42,33 @@ void DebugOutput(const char* format, ...) {
 int SafeInt(float f) {
     if (!std::isfinite(f)) return 0;
     return int(std::clamp(f, -1e9f, 1e9f));
+}
+
+// Bits of the words of p and q that are equal, four at a time.
+int EqualWords(const uint32_t* p, const uint32_t* q) {
+    __m128i e = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)));
+    return _mm_movemask_ps(_mm_castsi128_ps(e));
+}
+
+// The first index from a on where p and q differ; they differ before `end`.
+int FirstDifference(const uint32_t* p, const uint32_t* q, int a, int end) {
+    for (; a + 4 <= end; a += 4) {
+        int equal = EqualWords(p + a, q + a);
+        if (equal != 0xF) return a + __builtin_ctz(~equal & 0xF);
+    }
+    while (p[a] == q[a]) ++a;
+    return a;
+}
+
+// The last index down from b where p and q differ; they differ at or after `begin`.
+int LastDifference(const uint32_t* p, const uint32_t* q, int b, int begin) {
+    for (; b - 3 >= begin; b -= 4) {
+        int equal = EqualWords(p + b - 3, q + b - 3);
+        if (equal != 0xF) return b - 3 + (31 - __builtin_clz(~equal & 0xF));
+    }
+    while (p[b] == q[b]) --b;
+    return b;
 }
 
 }  // namespace
@@ -423,15 +451,20 @@ Rect D3DInterface::TakeDrawBufferChanges() {
     }
     bool fresh = mPresentedFrame.size() != size_t(w) * h;
     if (fresh) mPresentedFrame.assign(size_t(w) * h, 0);
+    // Only what the device wrote since the last look can differ.
+    plat::GfxRect written = mDevice->TakeWrites(surface);
+    if (fresh) written = plat::GfxRect{0, 0, w, h};
+    const int x0 = std::max(written.left, 0), x1 = std::min(written.right, w);
+    const int y0 = std::max(written.top, 0), y1 = std::min(written.bottom, h);
     int top = h, bottom = -1, left = w, right = -1;
-    for (int y = 0; y < h; ++y) {
+    for (int y = y0; y < y1 && x0 < x1; ++y) {
         const uint32_t* row = surface->Row32(y);
         uint32_t* kept = &mPresentedFrame[size_t(y) * w];
-        if (!fresh && std::memcmp(row, kept, size_t(w) * 4) == 0) continue;
-        int a = 0, b = w - 1;
+        if (!fresh && std::memcmp(row + x0, kept + x0, size_t(x1 - x0) * 4) == 0) continue;
+        int a = x0, b = x1 - 1;
         if (!fresh) {
-            while (row[a] == kept[a]) ++a;
-            while (row[b] == kept[b]) --b;
+            a = FirstDifference(row, kept, a, x1);
+            b = LastDifference(row, kept, b, a);
         }
         left = std::min(left, a);
         right = std::max(right, b);

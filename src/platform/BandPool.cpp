@@ -40,6 +40,12 @@ void BandPool::Loop() {
         mStart.wait(lock, [&] { return mStop || mGeneration != seen; });
         if (mStop) return;
         seen = mGeneration;
+        // Helpers wake each other, two more each while bands are left, so
+        // the caller pays for waking one.
+        if (mNext < mCount) {
+            mStart.notify_one();
+            mStart.notify_one();
+        }
         Drain(lock, mCount);
         if (mRunning == 0) mDone.notify_all();
     }
@@ -57,7 +63,7 @@ void BandPool::Run(int count, const std::function<void(int)>& work) {
     mCount = count;
     mNext = 0;
     ++mGeneration;
-    mStart.notify_all();
+    mStart.notify_one();
     // The caller runs its share of the bands and waits for the helpers' rest.
     Drain(lock, (count + Width() - 1) / Width());
     mDone.wait(lock, [&] { return mRunning == 0 && mNext >= mCount; });

@@ -1,6 +1,7 @@
 #pragma once
 // A few threads that draw or copy bands of rows of one large area together
-// with the calling thread. They wait on a condition variable between runs.
+// with the calling thread. They wait on a condition variable between runs;
+// a run wakes one, and each woken helper wakes two more while bands are left.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>

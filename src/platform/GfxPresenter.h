@@ -2,6 +2,7 @@
 // Puts the software device's back buffer somewhere: into memory (headless)
 // or into an SDL window.
 #include <cstdint>
+#include <memory>
 
 #include "platform/GfxTypes.h"
 
@@ -16,6 +17,16 @@ public:
     virtual HResult PresentChanged(const uint32_t* pixels, int width, int height, int pitch, const GfxRect& changed) {
         (void)changed;
         return Present(pixels, width, height, pitch);
+    }
+    // Memory the presenter shows straight from, for a back buffer of width x
+    // height 4-byte pixels: zero-filled, *pitch bytes a row, alive while held.
+    // The device then keeps its back buffer there and presents it in place
+    // (the pixels given to Present are that memory). Null: none.
+    virtual std::shared_ptr<uint8_t> ShareBackBuffer(int width, int height, int* pitch) {
+        (void)width;
+        (void)height;
+        (void)pitch;
+        return nullptr;
     }
     // Maps a mouse position in window coordinates to back-buffer pixels.
     virtual void MapMouse(int wx, int wy, int* bx, int* by) const {

@@ -26,7 +26,14 @@ GfxSurface::GfxSurface(Kind kind, int width, int height, uint32_t format, uint32
                   (kind == Kind::RenderTarget || kind == Kind::BackBuffer ||
                    (kind == Kind::TextureLevel && owner && (owner->Usage() & kUsageRenderTarget)));
     mData.assign(size_t(mPitch) * size_t(height), 0);
+    mPixels = mData.data();
 }
+
+GfxSurface::GfxSurface(Kind kind, int width, int height, uint32_t format, uint32_t pool,
+                       std::shared_ptr<uint8_t> storage, int pitch)
+    : mKind(kind), mWidth(width), mHeight(height), mFormat(format), mPool(pool), mBytes(GfxFormatBytes(format)),
+      mPitch(pitch), mRenderable(mBytes == 4 && (kind == Kind::RenderTarget || kind == Kind::BackBuffer)),
+      mOwner(nullptr), mStorage(std::move(storage)), mPixels(mStorage.get()) {}
 
 uint32_t GfxSurface::AddRef() { return mOwner ? mOwner->AddRef() : GfxObject::AddRef(); }
 uint32_t GfxSurface::Release() { return mOwner ? mOwner->Release() : GfxObject::Release(); }
@@ -45,23 +52,26 @@ HResult GfxSurface::LockRect(GfxLockedRect* out, const GfxRect* rect, uint32_t f
     mLocked = true;
     mLockWritable = (flags & kLockReadOnly) == 0;
     out->pitch = mPitch;
-    out->bits = mData.data() + size_t(y) * mPitch + size_t(x) * mBytes;
+    out->bits = mPixels + size_t(y) * mPitch + size_t(x) * mBytes;
     return kGfxOk;
 }
 
 HResult GfxSurface::UnlockRect() {
     if (!mLocked) return kGfxInvalidCall;
     mLocked = false;
-    if (mLockWritable) Touch();
+    if (mLockWritable) {
+        Touch();
+        ++mLockWrites;
+    }
     return kGfxOk;
 }
 
 const uint32_t* GfxSurface::Texels32() {
-    if (mBytes == 4) return reinterpret_cast<const uint32_t*>(mData.data());
+    if (mBytes == 4) return reinterpret_cast<const uint32_t*>(mPixels);
     if (mExpandedStale) {
         mExpanded.resize(size_t(mWidth) * mHeight);
         for (int y = 0; y < mHeight; ++y) {
-            const uint16_t* src = reinterpret_cast<const uint16_t*>(mData.data() + size_t(y) * mPitch);
+            const uint16_t* src = reinterpret_cast<const uint16_t*>(mPixels + size_t(y) * mPitch);
             uint32_t* dst = mExpanded.data() + size_t(y) * mWidth;
             for (int x = 0; x < mWidth; ++x) dst[x] = ExpandTexel16(mFormat, src[x]);
         }

@@ -13,6 +13,10 @@
 // Last: the X headers define macros that clash with names above.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace plat {
 
@@ -73,7 +77,45 @@ bool XServerWithoutDirectRendering(SDL_Window* window) {
     return !XQueryExtension(d, "DRI3", &opcode, &event, &error) && !XQueryExtension(d, "DRI2", &opcode, &event, &error);
 }
 
+bool X11Of(SDL_Window* window, Display** display, ::Window* xwindow) {
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return false;
+    *display = wm.info.x11.display;
+    *xwindow = wm.info.x11.window;
+    return true;
+}
+
+bool gXErrorSeen = false;
+int NoteXError(Display*, XErrorEvent*) {
+    gXErrorSeen = true;
+    return 0;
+}
+
 }  // namespace
+
+// A shared-memory image of the X server's: the back buffer's pixels.
+struct SdlPresenter::SharedImage {
+    Display* display = nullptr;
+    ::Window window = 0;
+    GC gc = nullptr;
+    XImage* image = nullptr;
+    XShmSegmentInfo info{};
+    bool attached = false;
+
+    ~SharedImage() {
+        if (attached) {
+            XShmDetach(display, &info);
+            XSync(display, False);
+        }
+        if (gc) XFreeGC(display, gc);
+        if (image) {
+            image->data = nullptr;  // not Xlib's to free
+            XDestroyImage(image);
+        }
+        if (info.shmaddr) shmdt(info.shmaddr);
+    }
+};
 
 SdlPresenter::SdlPresenter(SDL_Window* window, Cursors* cursors) : mWindow(window), mCursors(cursors) {}
 
@@ -119,6 +161,84 @@ bool SdlPresenter::Open(std::string* error) {
     return true;
 }
 
+std::shared_ptr<uint8_t> SdlPresenter::ShareBackBuffer(int width, int height, int* pitch) {
+    Display* d = nullptr;
+    ::Window xwindow = 0;
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    XWindowAttributes attr;
+    if (mMode != Mode::Surface || width <= 0 || height <= 0 || !X11Of(mWindow, &d, &xwindow) ||
+        !XShmQueryVersion(d, &major, &minor, &pixmaps) || !XGetWindowAttributes(d, xwindow, &attr))
+        return nullptr;
+    auto s = std::make_shared<SharedImage>();
+    s->display = d;
+    s->window = xwindow;
+    s->image = XShmCreateImage(d, attr.visual, unsigned(attr.depth), ZPixmap, nullptr, &s->info, unsigned(width),
+                               unsigned(height));
+    // Only the device's own layout: 32-bit words of 0x??RRGGBB in memory order.
+    if (!s->image || s->image->bits_per_pixel != 32 || s->image->byte_order != LSBFirst ||
+        s->image->red_mask != 0xFF0000 || s->image->green_mask != 0xFF00 || s->image->blue_mask != 0xFF)
+        return nullptr;
+    s->info.shmid = shmget(IPC_PRIVATE, size_t(s->image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
+    if (s->info.shmid < 0) return nullptr;
+    void* addr = shmat(s->info.shmid, nullptr, 0);
+    if (addr == reinterpret_cast<void*>(-1)) {
+        shmctl(s->info.shmid, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    s->info.shmaddr = s->image->data = static_cast<char*>(addr);
+    s->info.readOnly = False;
+    // A server on another machine refuses the segment with an error that
+    // would otherwise end the program.
+    XSync(d, False);
+    gXErrorSeen = false;
+    auto previous = XSetErrorHandler(NoteXError);
+    bool attached = XShmAttach(d, &s->info) != 0;
+    XSync(d, False);
+    bool ok = !gXErrorSeen;
+    XSetErrorHandler(previous);
+    // Freed once this process and the server both let go of it.
+    shmctl(s->info.shmid, IPC_RMID, nullptr);
+    if (!attached || !ok) return nullptr;
+    s->attached = true;
+    s->gc = XCreateGC(d, xwindow, 0, nullptr);
+    if (!s->gc) return nullptr;
+    *pitch = s->image->bytes_per_line;
+    mShared = s;
+    mSharedShown = false;
+    return std::shared_ptr<uint8_t>(s, reinterpret_cast<uint8_t*>(addr));
+}
+
+bool SdlPresenter::PresentShared(const uint32_t* pixels, int width, int height, const GfxRect& changed,
+                                 HResult* result) {
+    std::shared_ptr<SharedImage> s = mShared.lock();
+    Display* d = nullptr;
+    ::Window xwindow = 0;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(mWindow, &ww, &wh);
+    if (!s || reinterpret_cast<const char*>(pixels) != s->info.shmaddr || ww != width || wh != height ||
+        !X11Of(mWindow, &d, &xwindow) || d != s->display || xwindow != s->window) {
+        mSharedShown = false;
+        return false;
+    }
+    uint32_t now = SDL_GetTicks();
+    GfxRect r = changed;
+    // Everything again when first shown and once a second (for a window
+    // uncovered without a compositor).
+    if (!mSharedShown || now - mLastWholeTick >= 1000) {
+        r = GfxRect{0, 0, width, height};
+        mLastWholeTick = now;
+        mSharedShown = true;
+    }
+    *result = kGfxOk;
+    if (r.left >= r.right || r.top >= r.bottom) return true;
+    XShmPutImage(d, xwindow, s->gc, s->image, r.left, r.top, r.left, r.top, unsigned(r.right - r.left),
+                 unsigned(r.bottom - r.top), False);
+    // The server has read the pixels once this returns, so drawing can go on.
+    XSync(d, False);
+    return true;
+}
+
 HResult SdlPresenter::Present(const uint32_t* pixels, int width, int height, int pitch) {
     return PresentChanged(pixels, width, height, pitch, GfxRect{0, 0, width, height});
 }
@@ -135,7 +255,11 @@ HResult SdlPresenter::PresentChanged(const uint32_t* pixels, int width, int heig
         mBackHeight = height;
     }
     if (mMode == Mode::Hidden) return kGfxOk;
-    if (mMode == Mode::Surface) return PresentToSurface(pixels, width, height, pitch, changed);
+    if (mMode == Mode::Surface) {
+        HResult hr = kGfxOk;
+        if (PresentShared(pixels, width, height, changed, &hr)) return hr;
+        return PresentToSurface(pixels, width, height, pitch, changed);
+    }
 
     bool full = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0;
     if (mVsync != int(full)) {

@@ -4,7 +4,9 @@
 // with its aspect kept (black bars where they differ); vsync is requested
 // while the window is full screen. Without a graphics card (OpenGL drawn by
 // the processor) the changed rows go straight into the window's own pixels
-// instead, and with SDL's dummy video driver nothing is copied at all.
+// instead (on an X server with shared memory the device draws its back
+// buffer straight into an image the server shows, with no copy), and with
+// SDL's dummy video driver nothing is copied at all.
 // Present must run on the thread that owns the window.
 #include <atomic>
 #include <memory>
@@ -44,6 +46,7 @@ public:
 
     HResult Present(const uint32_t* pixels, int width, int height, int pitch) override;
     HResult PresentChanged(const uint32_t* pixels, int width, int height, int pitch, const GfxRect& changed) override;
+    std::shared_ptr<uint8_t> ShareBackBuffer(int width, int height, int* pitch) override;
     bool ShowsCursorImage() const override { return true; }
     void SetCursorImage(const void* key, const uint32_t* pixels, int width, int height) override;
 
@@ -53,13 +56,18 @@ public:
 
 private:
     enum class Mode { Renderer, Surface, Hidden };
+    struct SharedImage;
     HResult PresentToSurface(const uint32_t* pixels, int width, int height, int pitch, const GfxRect& changed);
+    // False when the pixels are not the shared image or the window no longer shows it 1:1.
+    bool PresentShared(const uint32_t* pixels, int width, int height, const GfxRect& changed, HResult* result);
 
     SDL_Window* mWindow;
     Mode mMode = Mode::Renderer;
     SDL_Surface* mSurface = nullptr;  // the window's pixels at the last present
     int mSurfaceWidth = 0, mSurfaceHeight = 0;
     uint32_t mLastWholeTick = 0;
+    std::weak_ptr<SharedImage> mShared;  // held by the back buffer
+    bool mSharedShown = false;
     SDL_Renderer* mRenderer = nullptr;
     bool mOwnsRenderer = false;
     SDL_Texture* mTexture = nullptr;

@@ -85,8 +85,14 @@ struct RasterSetup {
 SoftwareDevice::SoftwareDevice(const GfxPresentParams& params, std::unique_ptr<GfxPresenter> presenter,
                                bool allow16Bit)
     : mParams(params), mPresenter(std::move(presenter)), mAllow16Bit(allow16Bit) {
-    mBackBuffer = new GfxSurface(GfxSurface::Kind::BackBuffer, int(params.backBufferWidth),
-                                 int(params.backBufferHeight), kFormatX8R8G8B8, kPoolDefault);
+    const int w = int(params.backBufferWidth), h = int(params.backBufferHeight);
+    int pitch = 0;
+    std::shared_ptr<uint8_t> shared = mPresenter ? mPresenter->ShareBackBuffer(w, h, &pitch) : nullptr;
+    if (shared && pitch >= w * 4 && pitch % 4 == 0)
+        mBackBuffer = new GfxSurface(GfxSurface::Kind::BackBuffer, w, h, kFormatX8R8G8B8, kPoolDefault,
+                                     std::move(shared), pitch);
+    else
+        mBackBuffer = new GfxSurface(GfxSurface::Kind::BackBuffer, w, h, kFormatX8R8G8B8, kPoolDefault);
     mRenderTarget = mBackBuffer;
     mRenderTarget->AddRef();
     mBackChanged = Whole(mBackBuffer);
@@ -114,6 +120,7 @@ SoftwareDevice::~SoftwareDevice() {
         if (t) t->Release();
     if (mStream) mStream->Release();
     if (mRenderTarget) mRenderTarget->Release();
+    if (mFollowed) mFollowed->Release();
     mBackBuffer->Release();
 }
 
@@ -423,9 +430,30 @@ void SoftwareDevice::Record(uint32_t type, const GfxVertex* v, size_t n) {
 }
 
 void SoftwareDevice::NoteWrite(const GfxSurface* surface, const GfxRect& r) {
+    if (surface == mFollowed) Unite(mFollowedChanged, r);
     if (surface != mBackBuffer) return;
     Unite(mBackChanged, r);
     ++mBackWrites;
+}
+
+GfxRect SoftwareDevice::TakeWrites(GfxSurface* surface) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!surface) return GfxRect{};
+    GfxRect r = Whole(surface);
+    if (surface == mFollowed && surface->LockWrites() == mFollowedLockWrites) {
+        r.left = std::max(r.left, mFollowedChanged.left);
+        r.top = std::max(r.top, mFollowedChanged.top);
+        r.right = std::min(r.right, mFollowedChanged.right);
+        r.bottom = std::min(r.bottom, mFollowedChanged.bottom);
+        if (r.left >= r.right || r.top >= r.bottom) r = GfxRect{};
+    } else if (surface != mFollowed) {
+        surface->AddRef();
+        if (mFollowed) mFollowed->Release();
+        mFollowed = surface;
+    }
+    mFollowedChanged = GfxRect{};
+    mFollowedLockWrites = surface->LockWrites();
+    return r;
 }
 
 uint64_t SoftwareDevice::BackBufferWrites() const {
@@ -434,7 +462,7 @@ uint64_t SoftwareDevice::BackBufferWrites() const {
 }
 
 void SoftwareDevice::NoteDraw(const raster::State& st, const GfxVertex* v, size_t n) {
-    if (mRenderTarget != mBackBuffer || n == 0) return;
+    if ((mRenderTarget != mBackBuffer && mRenderTarget != mFollowed) || n == 0) return;
     GfxRect r{st.clipLeft, st.clipTop, st.clipRight, st.clipBottom};
     float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
     for (size_t k = 1; k < n; ++k) {
@@ -450,8 +478,7 @@ void SoftwareDevice::NoteDraw(const raster::State& st, const GfxVertex* v, size_
         r.right = std::min(r.right, int(std::min(std::ceil(x1) + 2.0f, 1e6f)));
         r.bottom = std::min(r.bottom, int(std::min(std::ceil(y1) + 2.0f, 1e6f)));
     }
-    Unite(mBackChanged, r);
-    ++mBackWrites;
+    NoteWrite(mRenderTarget, r);
 }
 
 bool SoftwareDevice::DrawQuadInBands(const raster::State& st, const GfxVertex* v) {

@@ -96,6 +96,10 @@ public:
     GfxPresenter* Presenter() const { return mPresenter.get(); }
     // Counts the device's writes into the back buffer (draws, clears, copies).
     uint64_t BackBufferWrites() const;
+    // The area of `surface` the device wrote (draws, clears, copies) since
+    // the last call for it: all of it the first time it is asked for, and
+    // after it was written through a lock. One surface is followed at a time.
+    GfxRect TakeWrites(GfxSurface* surface);
     GfxStats Stats() const;
     void ResetStats();
     // Vertices of the last draw call, as sent.
@@ -116,7 +120,8 @@ private:
     bool PrepareState(struct RasterSetup& setup);
     void DrawVertices(uint32_t type, uint32_t count, const GfxVertex* v);
     void Record(uint32_t type, const GfxVertex* v, size_t n);
-    // The back buffer's area written since the last Present.
+    // The back buffer's area written since the last Present (and the
+    // followed surface's since TakeWrites).
     void NoteWrite(const GfxSurface* surface, const GfxRect& r);
     void NoteDraw(const raster::State& st, const GfxVertex* v, size_t n);
     // Large axis-aligned quads in bands of rows on the band pool; false when
@@ -145,6 +150,9 @@ private:
     uint32_t mLastPrimitive = 0;
     GfxRect mBackChanged;
     uint64_t mBackWrites = 0;
+    GfxSurface* mFollowed = nullptr;  // held, for TakeWrites
+    GfxRect mFollowedChanged;
+    int mFollowedLockWrites = 0;
 };
 
 }  // namespace plat

@@ -23,7 +23,8 @@ std::string LowerExtension(const std::string& path) {
 
 } // namespace
 
-SoundManager::SoundManager(AudioOutputKind output) : mMixer(std::make_shared<AudioMixer>()) {
+SoundManager::SoundManager(AudioOutputKind output)
+    : mMixer(std::make_shared<AudioMixer>()), mReadAhead(&SoundManager::ReadSound) {
     if (output != AudioOutputKind::None)
         mOutput = std::make_unique<AudioOutput>(mMixer, output == AudioOutputKind::Device);
 }
@@ -43,35 +44,50 @@ int SoundManager::GetFreeSoundId() const {
     return -1;
 }
 
+bool SoundManager::ReadSound(const std::string& path, PcmSound& out, std::string* error) {
+    std::vector<std::string> candidates;
+    std::string ext = LowerExtension(path);
+    if (ext == ".ogg" || ext == ".wav") candidates = {path};
+    else candidates = {path + ".ogg", path + ".wav"};
+    std::string text;
+    for (const std::string& name : candidates) {
+        if (!FileExists(name)) continue;
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(name, bytes)) {
+            text = name + ": cannot be read";
+        } else if (!SoundDecoder::Decode(bytes, out, text)) {
+            text = name + ": " + text;
+        } else {
+            return true;
+        }
+        if (error) *error = text;
+        return false;
+    }
+    if (error) *error = path + (candidates.size() > 1 ? ": no such sound (tried .ogg and .wav)" : ": no such file");
+    return false;
+}
+
 bool SoundManager::LoadSoundAt(int id, const std::string& path) {
     if (id < 1 || id > kMaxSounds) {
         SetError(path + ": sound id " + std::to_string(id) + " out of range");
         return false;
     }
-    std::vector<std::string> candidates;
-    std::string ext = LowerExtension(path);
-    if (ext == ".ogg" || ext == ".wav") candidates = {path};
-    else candidates = {path + ".ogg", path + ".wav"};
-    for (const std::string& name : candidates) {
-        if (!FileExists(name)) continue;
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(name, bytes)) {
-            SetError(name + ": cannot be read");
-            return false;
-        }
-        auto pcm = std::make_shared<PcmSound>();
-        std::string error;
-        if (!SoundDecoder::Decode(bytes, *pcm, error)) {
-            SetError(name + ": " + error);
-            return false;
-        }
-        std::lock_guard lock(mMutex);
-        mSounds[id] = std::move(pcm);
-        return true;
+    auto pcm = std::make_shared<PcmSound>();
+    std::string error;
+    if (!mReadAhead.Read(path, *pcm, &error)) {
+        SetError(error);
+        return false;
     }
-    SetError(path + (candidates.size() > 1 ? ": no such sound (tried .ogg and .wav)" : ": no such file"));
-    return false;
+    std::lock_guard lock(mMutex);
+    mSounds[id] = std::move(pcm);
+    return true;
 }
+
+void SoundManager::ReadAhead(const std::vector<std::string>& paths, std::function<void()> onThreadStart) {
+    mReadAhead.Queue(paths, std::move(onThreadStart));
+}
+
+void SoundManager::EndReadAhead() { mReadAhead.Clear(); }
 
 void SoundManager::ReleaseSound(int id) {
     if (id < 1 || id > kMaxSounds) return;

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/ReadAhead.h"
+#include "platform/SoundDecoder.h"
+
 namespace plat {
 
 class AudioMixer;
 class AudioOutput;
 class SoundInstance;
-struct PcmSound;
 
 enum class AudioOutputKind {
     Device, // SDL audio, silent when no device opens
@@ -39,6 +41,13 @@ public:
     // sound gets the new one. False (see GetLastError) on a bad id, a missing
     // file or one that cannot be decoded.
     bool LoadSoundAt(int id, const std::string& path);
+    // The paths LoadSoundAt is about to be given: they are read and decoded
+    // ahead on helper threads (onThreadStart runs first on each), in order.
+    // EndReadAhead drops what was not asked for and waits for the helpers.
+    void ReadAhead(const std::vector<std::string>& paths, std::function<void()> onThreadStart = {});
+    void EndReadAhead();
+    // What LoadSoundAt reads for a path, with its error text; any thread.
+    static bool ReadSound(const std::string& path, PcmSound& out, std::string* error);
     // Frees the sound; instances already made keep playing to their end.
     void ReleaseSound(int id);
     int GetNumSounds() const;
@@ -73,6 +82,7 @@ private:
     std::shared_ptr<const PcmSound> mSounds[kMaxSounds + 1]; // index 0 unused
     std::map<SoundInstance*, std::unique_ptr<SoundInstance, void (*)(SoundInstance*)>> mInstances;
     std::string mLastError;
+    plat::ReadAhead<PcmSound> mReadAhead;
 };
 
 } // namespace plat

@@ -55,13 +55,15 @@ TEST_F(AssetFiles, GroupsPassesCountsAndSteps) {
     EXPECT_EQ(mLoader.CountCalls("image "), 2);
     EXPECT_EQ(mLoader.CountCalls("sound "), 2); // a soundloop loads like a sound
     EXPECT_EQ(mLoader.mCalls.front(), "ahead images/early images/Dialog");
+    EXPECT_EQ(mLoader.mCalls[1], "sounds ahead sounds/jingle sounds/hum");
 
     mLoader.mCalls.clear();
     Assets second(false, &mLoader);
     EXPECT_EQ(mLoader.mSteps, 4);
-    // The pass's images are named ahead; each item then loads and counts one
-    // step in the file's order.
-    EXPECT_EQ(mLoader.mCalls, (std::vector<std::string>{"ahead images/ground0", "image images/ground0", "step",
+    // The pass's images and sounds are named ahead; each item then loads and
+    // counts one step in the file's order.
+    EXPECT_EQ(mLoader.mCalls, (std::vector<std::string>{"ahead images/ground0", "sounds ahead sounds/click",
+                                                         "image images/ground0", "step",
                                                          "sound 3 sounds/click", "step", "music 0 music/track1.ogg",
                                                          "step", "step", "end ahead"}));
     EXPECT_EQ(mLoader.CountCalls("image "), 1); // intro and persistent are not loaded again

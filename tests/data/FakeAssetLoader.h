@@ -54,6 +54,11 @@ public:
         for (const std::string& path : paths) call += " " + path;
         mCalls.push_back(call);
     }
+    void ReadSoundsAhead(const std::vector<std::string>& paths) override {
+        std::string call = "sounds ahead";
+        for (const std::string& path : paths) call += " " + path;
+        mCalls.push_back(call);
+    }
     void EndReadAhead() override { mCalls.push_back("end ahead"); }
     void DeleteImage(Image* image) override {
         mCalls.push_back("delete " + Of(image)->mPath);

@@ -218,3 +218,42 @@ TEST_F(PresentTest, OnlyTheChangeIsDrawnAgainWithTheSamePixels) {
         EXPECT_EQ(FramePx(0, 0), c.windowed ? 0xFF102030u : 0xFF000000u);
     }
 }
+
+// The changed part of the draw buffer is found to the pixel wherever it
+// lies, from what the device wrote or what was written through a lock;
+// pixels written again with the same values are no change.
+TEST_F(PresentTest, ChangesAreFoundToThePixel) {
+    ASSERT_EQ(Init(false, [](FakeSystem& f) {
+        f.desktopW = 1920;
+        f.desktopH = 1080;
+    }),
+              RESULT_OK);
+    FillDrawBuffer(0xFF204060u);
+    EXPECT_EQ(D()->TakeDrawBufferChanges(), Rect(0, 0, 800, 600));  // the first look: all of it
+    EXPECT_EQ(D()->TakeDrawBufferChanges(), Rect(0, 0, 0, 0));
+    FillDrawBuffer(0xFF204060u);
+    EXPECT_EQ(D()->TakeDrawBufferChanges(), Rect(0, 0, 0, 0));
+    const Rect cases[] = {{0, 0, 1, 1},     {799, 599, 1, 1}, {3, 10, 1, 1},   {4, 10, 1, 1},  {5, 11, 2, 3},
+                          {7, 100, 7, 2},   {396, 300, 8, 1}, {1, 50, 798, 1}, {0, 0, 800, 600}};
+    for (const Rect& r : cases) {
+        SCOPED_TRACE(testing::Message() << r.mX << "," << r.mY << " " << r.mWidth << "x" << r.mHeight);
+        D()->GetDrawBuffer()->FillRect(r, Color(0xFFFFFFFFu), State(DRAWMODE_COPY));
+        EXPECT_EQ(D()->TakeDrawBufferChanges(), r);
+        FillDrawBuffer(0xFF204060u);
+        EXPECT_EQ(D()->TakeDrawBufferChanges(), r);
+    }
+    // Two spots far apart: the rectangle around both.
+    D()->GetDrawBuffer()->FillRect(Rect(10, 20, 2, 2), Color(0xFF000000u), State(DRAWMODE_COPY));
+    D()->GetDrawBuffer()->FillRect(Rect(700, 500, 3, 1), Color(0xFF000000u), State(DRAWMODE_COPY));
+    EXPECT_EQ(D()->TakeDrawBufferChanges(), Rect(10, 20, 693, 481));
+    FillDrawBuffer(0xFF204060u);
+    D()->TakeDrawBufferChanges();
+    // A pixel written through a lock of the draw buffer's texture.
+    TexturePieceSet* pieces = D()->GetDrawBuffer()->mTextures;
+    ASSERT_TRUE(pieces && pieces->mPieces.size() == 1 && pieces->mPieces[0].mTexture);
+    GfxLockedRect lr;
+    ASSERT_EQ(pieces->mPieces[0].mTexture->LockRect(0, &lr, nullptr, 0), kGfxOk);
+    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + 321 * lr.pitch)[123] = 0xFF0000FFu;
+    pieces->mPieces[0].mTexture->UnlockRect(0);
+    EXPECT_EQ(D()->TakeDrawBufferChanges(), Rect(123, 321, 1, 1));
+}

@@ -608,6 +608,113 @@ TEST_F(DeviceTest, BackBufferSurvivesPresentAndPresentCanBeFailed) {
     bb->Release();
 }
 
+// A presenter that shows memory of its own: the back buffer lives there (in
+// rows wider than the frame), drawing lands in it and Present hands it over
+// in place; it outlives the device while the back buffer is held.
+TEST(SharedBackBuffer, TheDeviceDrawsIntoThePresentersMemory) {
+    struct Shown : GfxPresenter {
+        std::shared_ptr<uint8_t> memory;
+        const uint32_t* presented = nullptr;
+        int pitch = 0;
+        GfxRect changed{};
+        bool share = true;
+        std::shared_ptr<uint8_t> ShareBackBuffer(int width, int height, int* rowBytes) override {
+            if (!share) return nullptr;
+            *rowBytes = (width + 3) * 4;
+            memory.reset(new uint8_t[size_t(*rowBytes) * height](), std::default_delete<uint8_t[]>());
+            return memory;
+        }
+        HResult Present(const uint32_t* pixels, int, int, int p) override {
+            presented = pixels;
+            pitch = p;
+            return kGfxOk;
+        }
+        HResult PresentChanged(const uint32_t* pixels, int w, int h, int p, const GfxRect& r) override {
+            changed = r;
+            return Present(pixels, w, h, p);
+        }
+    };
+    for (bool share : {true, false}) {
+        SCOPED_TRACE(share ? "shared" : "own memory");
+        GfxPresentParams params;
+        params.backBufferWidth = 20;
+        params.backBufferHeight = 10;
+        auto presenter = std::make_unique<Shown>();
+        presenter->share = share;
+        Shown* shown = presenter.get();
+        auto* d = new SoftwareDevice(params, std::move(presenter), false);
+        GfxSurface* bb = nullptr;
+        ASSERT_EQ(d->GetBackBuffer(0, 0, &bb), kGfxOk);
+        EXPECT_EQ(bb->Pitch(), share ? 23 * 4 : 20 * 4);
+        EXPECT_EQ(bb->Row32(9)[19], 0u);  // zero-filled
+        GfxRect r{2, 3, 5, 4};
+        ASSERT_EQ(d->Clear(1, &r, kClearTarget, 0xFF102030u, 0, 0), kGfxOk);
+        ASSERT_EQ(d->Present(nullptr, nullptr, nullptr, nullptr), kGfxOk);
+        EXPECT_EQ(shown->presented, bb->Row32(0));
+        EXPECT_EQ(shown->pitch, bb->Pitch() / 4);
+        EXPECT_EQ(shown->changed.left, 0);  // the first frame is whole
+        EXPECT_EQ(shown->changed.right, 20);
+        EXPECT_EQ(bb->Row32(3)[2], 0xFF102030u);
+        EXPECT_EQ(bb->Row32(3)[5], 0u);
+        if (share) {
+            const uint32_t* row3 = reinterpret_cast<const uint32_t*>(shown->memory.get() + 3 * 23 * 4);
+            EXPECT_EQ(row3[4], 0xFF102030u);
+            EXPECT_EQ(shown->memory.use_count(), 2);
+        }
+        std::weak_ptr<uint8_t> memory = shown->memory;
+        d->Release();
+        EXPECT_EQ(bb->Row32(3)[4], 0xFF102030u);
+        EXPECT_EQ(memory.expired(), !share);
+        bb->Release();
+        EXPECT_TRUE(memory.expired());
+    }
+}
+
+// The written area of a followed surface: each draw, clear and copy adds
+// its part, a lock makes it whole, and following another surface starts
+// with all of that one.
+TEST_F(DeviceTest, WrittenAreaOfAFollowedSurface) {
+    SoftwareDevice* d = mDevice;
+    auto same = [](const GfxRect& a, const GfxRect& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    EXPECT_TRUE(same(d->TakeWrites(mTarget), GfxRect{0, 0, 32, 32}));
+    EXPECT_TRUE(same(d->TakeWrites(mTarget), GfxRect{}));
+    GfxRect r{3, 4, 6, 9};
+    d->ColorFill(mTarget, &r, 0xFF00FF00u);
+    GfxRect c{20, 1, 22, 2};
+    d->Clear(1, &c, kClearTarget, 0xFF0000FFu, 0, 0);
+    EXPECT_TRUE(same(d->TakeWrites(mTarget), GfxRect{3, 1, 22, 9}));
+    // A draw: its corners and a pixel of filtering around them, clipped.
+    GfxTexture* t = Texture(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu));
+    d->SetTexture(0, t);
+    GfxVertex v[4];
+    Quad(v, 10, 12, 14, 15, 0, 0, 1, 1);
+    DrawQuad(v);
+    GfxRect drawn = d->TakeWrites(mTarget);
+    EXPECT_TRUE(drawn.left <= 10 && drawn.top <= 12 && drawn.right >= 14 && drawn.bottom >= 15);
+    EXPECT_TRUE(drawn.left >= 8 && drawn.top >= 10 && drawn.right <= 17 && drawn.bottom <= 18);
+    EXPECT_EQ(Px(12, 13), 0xFFFFFFFFu);
+    // Written through a lock: all of it.
+    GfxSurface* sys = nullptr;
+    ASSERT_EQ(d->CreateOffscreenPlainSurface(32, 32, kFormatA8R8G8B8, kPoolSystemMem, &sys), kGfxOk);
+    GfxLockedRect lr;
+    ASSERT_EQ(sys->LockRect(&lr, nullptr, 0), kGfxOk);
+    sys->UnlockRect();
+    EXPECT_TRUE(same(d->TakeWrites(sys), GfxRect{0, 0, 32, 32}));  // newly followed
+    ASSERT_EQ(sys->LockRect(&lr, nullptr, kLockReadOnly), kGfxOk);
+    sys->UnlockRect();
+    EXPECT_TRUE(same(d->TakeWrites(sys), GfxRect{}));
+    ASSERT_EQ(sys->LockRect(&lr, nullptr, 0), kGfxOk);
+    sys->UnlockRect();
+    EXPECT_TRUE(same(d->TakeWrites(sys), GfxRect{0, 0, 32, 32}));
+    // The copy into the render target is seen once it is followed again.
+    EXPECT_TRUE(same(d->TakeWrites(mTarget), GfxRect{0, 0, 32, 32}));
+    ASSERT_EQ(d->UpdateSurface(sys, nullptr, mTarget, nullptr), kGfxOk);
+    EXPECT_TRUE(same(d->TakeWrites(mTarget), GfxRect{0, 0, 32, 32}));
+    sys->Release();
+}
+
 TEST_F(DeviceTest, CopiesAndFormats) {
     SoftwareDevice* d = mDevice;
     // New textures are zero-filled; 16-bit texels are expanded for sampling.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -312,4 +313,64 @@ TEST(SoundManagerOutput, InstancesAreSafeAgainstTheAudioThread) {
     while (sounds.GetNumInstances() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(sounds.GetNumInstances(), 0);
+}
+
+// Sounds read ahead on helper threads load as they load without: the same
+// samples at the same ids, the same error texts, in any order, also after
+// the read-ahead ended or for a path never named to it.
+TEST(SoundManagerReadAhead, LoadsTheSameSoundsAndErrorsAsWithout) {
+    TempGameFolder folder;
+    folder.Write("sounds/a.wav", ConstantWav(40, 1200));
+    folder.Write("sounds/b.wav", ConstantWav(30, -700));
+    folder.CopyFixture("tone_mono_22050.ogg", "sounds/tone.ogg");
+    folder.Write("sounds/broken.wav", {'R', 'I', 'F', 'F', 1, 2, 3});
+    const std::vector<std::string> paths = {"sounds/a", "sounds/tone", "sounds/missing", "sounds/broken.wav",
+                                            "sounds/b.wav", "sounds/a"};
+    struct Result {
+        bool ok;
+        std::string error;
+        std::vector<int16_t> samples;
+    };
+    auto load = [](SoundManager& sounds, int id, const std::string& path) {
+        Result r{sounds.LoadSoundAt(id, path), sounds.GetLastError(), {}};
+        if (SoundInstance* s = r.ok ? sounds.GetSoundInstance(id) : nullptr) {
+            s->Play(false, true);
+            r.samples.resize(12000 * 2);
+            sounds.GetMixer()->Mix(r.samples.data(), 12000);
+        }
+        return r;
+    };
+    SoundManager plain{AudioOutputKind::None};
+    std::vector<Result> expected;
+    for (size_t k = 0; k < paths.size(); ++k) expected.push_back(load(plain, int(k) + 1, paths[k]));
+    ASSERT_TRUE(expected[0].ok && expected[1].ok && expected[4].ok);
+    EXPECT_NE(expected[2].error.find("tried .ogg and .wav"), std::string::npos);
+    EXPECT_NE(expected[3].error.find("WAVE"), std::string::npos);
+
+    // Read in the order given, and with the last ones first.
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "last first" : "in order");
+        SoundManager sounds{AudioOutputKind::None};
+        std::atomic<int> started{0};
+        sounds.ReadAhead(paths, [&] { ++started; });
+        for (size_t n = 0; n < paths.size(); ++n) {
+            size_t k = reversed ? paths.size() - 1 - n : n;
+            Result r = load(sounds, int(k) + 1, paths[k]);
+            EXPECT_EQ(r.ok, expected[k].ok) << paths[k];
+            if (!r.ok) {
+                EXPECT_EQ(r.error, expected[k].error);
+            }
+            EXPECT_EQ(r.samples, expected[k].samples) << paths[k];
+        }
+        sounds.EndReadAhead();
+        Result again = load(sounds, 9, "sounds/tone");
+        EXPECT_EQ(again.samples, expected[1].samples);
+        Result never = load(sounds, 10, "sounds/missing.wav");
+        EXPECT_FALSE(never.ok);
+        EXPECT_NE(never.error.find("no such file"), std::string::npos);
+        // Named again and dropped unread: nothing is left waiting.
+        sounds.ReadAhead(paths);
+        sounds.EndReadAhead();
+        EXPECT_EQ(sounds.GetNumSounds(), 5);
+    }
 }

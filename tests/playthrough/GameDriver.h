@@ -3,6 +3,7 @@
 // folder, its own home and data folders, a fake clock that every sleep
 // advances, and input posted to the main window's queue as the window would.
 #include "app/MyGameApp.h"
+#include "app/AppDisplay.h"
 #include "app/AppWidgetManager.h"
 #include "display/D3DInterface.h"
 #include "display/Image.h"
@@ -15,6 +16,8 @@
 #include "platform/TempFolder.h"
 #include "widgets/Menu.h"
 #include "widgets/Widget.h"
+
+#include "SizedDesktop.h"
 
 #include <algorithm>
 #include <atomic>
@@ -56,7 +59,9 @@ public:
 
 class DrivenGame : public MyGameApp {
 public:
-    explicit DrivenGame(std::vector<std::string> args = {}) {
+    // desktopWidth and desktopHeight > 0: the display sees a desktop of that size.
+    explicit DrivenGame(std::vector<std::string> args = {}, int desktopWidth = 0, int desktopHeight = 0)
+        : mDesktopWidth(desktopWidth), mDesktopHeight(desktopHeight) {
         std::vector<char*> argv;
         mArgs.insert(mArgs.begin(), std::string(TESS_GAME_DIR) + "/tessaline");
         mArgs.insert(mArgs.end(), args.begin(), args.end());
@@ -94,7 +99,16 @@ public:
         return MyGameApp::DrawDirtyWidgets();
     }
 
+    AppDisplay* CreateDisplay() override {
+        AppDisplay* display = MyGameApp::CreateDisplay();
+        D3DInterface* d3d = display ? display->GetD3DInterface() : nullptr;
+        if (d3d && mDesktopWidth > 0 && mDesktopHeight > 0)
+            d3d->mCreateSystem = [w = mDesktopWidth, h = mDesktopHeight] { return new SizedDesktop(w, h); };
+        return display;
+    }
+
     std::vector<std::string> mArgs;
+    int mDesktopWidth, mDesktopHeight;
     int mDrawEvery = 1;
     int mDrawCalls = 0;
 };
@@ -121,10 +135,12 @@ private:
 
 class GameDriver {
 public:
-    explicit GameDriver(const GameHome& home, std::vector<std::string> args = {}) : mClockScope(mClock) {
+    explicit GameDriver(const GameHome& home, std::vector<std::string> args = {}, int desktopWidth = 0,
+                        int desktopHeight = 0)
+        : mClockScope(mClock) {
         home.Enter();
         SetProfilesFolder(""); // found again under this home
-        mApp = std::make_unique<DrivenGame>(std::move(args));
+        mApp = std::make_unique<DrivenGame>(std::move(args), desktopWidth, desktopHeight);
         mApp->StartUp();
         mApp->BeginRun();
         // The window has the focus, as a player's window has once clicked.
@@ -272,11 +288,20 @@ public:
     DriverClock mClock;
 
 private:
+    // x, y in the game's picture; posted where the back buffer shows that
+    // point (full screen: stretched), as the window would report it.
     void Post(plat::MessageKind kind, int x, int y, int clicks = 0) {
         plat::Message m;
         m.kind = kind;
         m.x = x;
         m.y = y;
+        const D3DInterface* d3d = mApp->GetDisplay();
+        const Rect app = d3d ? d3d->mAppRect : Rect(), shown = d3d ? d3d->mPresentRect : Rect();
+        if (app.mWidth > 0 && app.mHeight > 0 && shown.mWidth > app.mWidth && shown.mHeight > app.mHeight) {
+            // Rounded up, so the widgets' mapping back lands on (x, y) again.
+            m.x = shown.mX + int((int64_t(x - app.mX) * shown.mWidth + app.mWidth - 1) / app.mWidth);
+            m.y = shown.mY + int((int64_t(y - app.mY) * shown.mHeight + app.mHeight - 1) / app.mHeight);
+        }
         m.clicks = clicks;
         mApp->mMessageQueue.Post(m);
     }

@@ -1,4 +1,7 @@
+#include "platform/ReadAhead.h"
+
 #include "platform/ImageReadAhead.h"
+#include "platform/SoundDecoder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +11,7 @@
 namespace plat {
 namespace {
 
-// Decoded images that may wait for the reader at a time, per helper.
+// Decoded results that may wait for the reader at a time, per helper.
 constexpr int kReadyPerHelper = 8;
 
 int DefaultHelpers() {
@@ -18,11 +21,25 @@ int DefaultHelpers() {
 
 } // namespace
 
-ImageReadAhead::ImageReadAhead(int helpers) : mHelpers(helpers >= 0 ? helpers : DefaultHelpers()) {}
+template <class T>
+ReadAhead<T>::ReadAhead(Reader reader, int helpers)
+    : mReader(std::move(reader)), mHelpers(helpers >= 0 ? helpers : DefaultHelpers()) {}
 
-ImageReadAhead::~ImageReadAhead() { Clear(); }
+template <class T>
+ReadAhead<T>::~ReadAhead() {
+    Clear();
+}
 
-void ImageReadAhead::Queue(const std::vector<std::string>& names, std::function<void()> onThreadStart) {
+template <class T>
+bool ReadAhead<T>::ReadNow(const std::string& name, T& out, std::string* error) {
+    std::string text;
+    bool ok = mReader(name, out, &text);
+    if (!ok && error) *error = text;
+    return ok;
+}
+
+template <class T>
+void ReadAhead<T>::Queue(const std::vector<std::string>& names, std::function<void()> onThreadStart) {
     if (names.empty()) return;
     errno = 0;
     int priority = getpriority(PRIO_PROCESS, id_t(gettid()));
@@ -44,7 +61,8 @@ void ImageReadAhead::Queue(const std::vector<std::string>& names, std::function<
     mChanged.notify_all();
 }
 
-void ImageReadAhead::Loop(const std::function<void()>& onThreadStart) {
+template <class T>
+void ReadAhead<T>::Loop(const std::function<void()>& onThreadStart) {
     if (onThreadStart) onThreadStart();
     std::unique_lock lock(mMutex);
     for (;;) {
@@ -59,12 +77,12 @@ void ImageReadAhead::Loop(const std::function<void()>& onThreadStart) {
         entry.state = State::Decoding;
         std::string name = entry.name;
         lock.unlock();
-        ImageData image;
+        T result;
         std::string error;
-        bool ok = ReadImage(name, image, true, &error);
+        bool ok = ReadNow(name, result, &error);
         lock.lock();
         entry.ok = ok;
-        entry.image = std::move(image);
+        entry.result = std::move(result);
         entry.error = std::move(error);
         entry.state = State::Ready;
         ++mReady;
@@ -74,12 +92,13 @@ void ImageReadAhead::Loop(const std::function<void()>& onThreadStart) {
     mChanged.notify_all();
 }
 
-bool ImageReadAhead::Read(const std::string& name, ImageData& out, std::string* error) {
+template <class T>
+bool ReadAhead<T>::Read(const std::string& name, T& out, std::string* error) {
     std::unique_lock lock(mMutex);
     auto it = mByName.find(name);
     if (it == mByName.end()) {
         lock.unlock();
-        return ReadImage(name, out, true, error);
+        return ReadNow(name, out, error);
     }
     Entry& entry = mEntries[it->second.front()];
     it->second.pop_front();
@@ -88,7 +107,7 @@ bool ImageReadAhead::Read(const std::string& name, ImageData& out, std::string* 
         // No helper got to it: read here rather than wait.
         entry.state = State::Taken;
         lock.unlock();
-        return ReadImage(name, out, true, error);
+        return ReadNow(name, out, error);
     }
     // Clear waits for readers here, so the entry stays where it is.
     ++mWaiting;
@@ -97,13 +116,14 @@ bool ImageReadAhead::Read(const std::string& name, ImageData& out, std::string* 
     entry.state = State::Taken;
     --mReady;
     mChanged.notify_all();
-    out = std::move(entry.image);
-    entry.image = ImageData();
+    out = std::move(entry.result);
+    entry.result = T();
     if (error && !entry.ok) *error = entry.error;
     return entry.ok;
 }
 
-void ImageReadAhead::Clear() {
+template <class T>
+void ReadAhead<T>::Clear() {
     std::unique_lock lock(mMutex);
     mStop = true;
     mChanged.notify_all();
@@ -116,17 +136,27 @@ void ImageReadAhead::Clear() {
     mStop = false;
 }
 
-size_t ImageReadAhead::Pending() const {
+template <class T>
+size_t ReadAhead<T>::Pending() const {
     std::lock_guard lock(mMutex);
     size_t n = 0;
     for (const auto& [name, indices] : mByName) n += indices.size();
     return n;
 }
 
-void ImageReadAhead::JoinHelpers() {
+template <class T>
+void ReadAhead<T>::JoinHelpers() {
     // Called with the lock held once every helper has left Loop.
     for (std::thread& thread : mThreads) thread.join();
     mThreads.clear();
 }
+
+template class ReadAhead<ImageData>;
+template class ReadAhead<PcmSound>;
+
+ImageReadAhead::ImageReadAhead(int helpers)
+    : ReadAhead([](const std::string& name, ImageData& out,
+                   std::string* error) { return ReadImage(name, out, true, error); },
+                helpers) {}
 
 } // namespace plat
