@@ -804,6 +804,45 @@ private:
 
 } // namespace
 
+namespace {
+bool Whole(float v, int* out) {
+    if (!(v > -float(1 << 30) && v < float(1 << 30)) || v != std::floor(v)) return false;
+    *out = int(v);
+    return true;
+}
+}  // namespace
+
+bool D3DInterface::BlitTexelRun(const std::vector<RunQuad>& quads) {
+    // Scratch kept between runs, guarded by the device lock.
+    static std::vector<plat::GfxTexelRect> rects;
+    static std::vector<size_t> ends;  // per quad, the end of its rectangles
+    rects.clear();
+    ends.clear();
+    for (const RunQuad& q : quads) {
+        int x, y, sx, sy, w, h;
+        if (q.mImage && q.mImage->mTextures && !q.mImage->mTextures->mPieces.empty()) {
+            if (!Whole(q.mX, &x) || !Whole(q.mY, &y) || !Whole(q.mSrc.mX, &sx) || !Whole(q.mSrc.mY, &sy) ||
+                !Whole(q.mSrc.mWidth, &w) || !Whole(q.mSrc.mHeight, &h) ||
+                !q.mImage->mTextures->AppendTexelRects(x, y, sx, sy, w, h, q.mColor.ToPremultipliedArgb(), rects))
+                return false;
+        }
+        ends.push_back(rects.size());
+    }
+    // In order, one call per stretch of quads under one draw state.
+    size_t from = 0;
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const RunQuad& q = quads[i];
+        bool last = i + 1 == quads.size();
+        if (!last && quads[i + 1].mState == q.mState && quads[i + 1].mImage == q.mImage) continue;
+        if (ends[i] > from) {
+            ApplyDrawState(q.mState, q.mImage);
+            CheckD3DResult(mDevice->DrawTexelRects(rects.data() + from, uint32_t(ends[i] - from)), "DrawTexelRects");
+        }
+        from = ends[i];
+    }
+    return true;
+}
+
 void D3DInterface::BlitRun(Image* dest, const std::vector<RunQuad>& quads) {
     if (!dest || quads.empty()) return;
     std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
@@ -813,6 +852,10 @@ void D3DInterface::BlitRun(Image* dest, const std::vector<RunQuad>& quads) {
     if (!dest->MakeRenderTarget()) return;
     if (BeginDraw()) {
         SetClipRect(nullptr);
+        if (BlitTexelRun(quads)) {
+            dest->MarkBitsStale();
+            return;
+        }
         // Scratch kept between runs, guarded by the device lock.
         static OrderedCalls calls;
         static std::vector<PieceQuad> pieces;

@@ -187,6 +187,9 @@ public:
     bool RecoverBits(Image* image);
 
 private:
+    // BlitRun's quads as texel rectangles in order, when every one of them
+    // can be; false, with nothing drawn, otherwise.
+    bool BlitTexelRun(const std::vector<RunQuad>& quads);
     bool CommonFrame(Image* image, const RenderState& state, const FRect* clip);
     void DestroyImages();
 };

@@ -772,6 +772,46 @@ void BlendRowConst(const Blend& blend, uint32_t* d, uint32_t s, int n) {
 }
 
 namespace {
+// Pixels [i0, i1) x [j0, j1) from the stage 0 texels at (fx, fy) on, one to
+// one, times color and blended; no second stage.
+void TexelRows(const State& st, int i0, int i1, int j0, int j1, int fx, int fy, uint32_t color) {
+    const Target& tg = st.target;
+    const Texture& t0 = st.tex[0];
+    const int n = i1 - i0;
+    uint32_t* d = tg.pixels + size_t(j0) * tg.pitch + i0;
+    const uint32_t* s = t0.pixels + size_t(fy) * t0.pitch + fx;
+    if (color == 0xFFFFFFFFu) {
+        if (st.blend.kind == BlendKind::Copy && n == tg.pitch && n == t0.pitch) {
+            // Whole rows on both sides: one block.
+            std::memcpy(d, s, size_t(n) * size_t(j1 - j0) * 4);
+            return;
+        }
+        for (int j = j0; j < j1; ++j, d += tg.pitch, s += t0.pitch) BlendRow(st.blend, d, s, n);
+        return;
+    }
+    // A coloured copy over the destination (text, tinted sprites): one pass.
+    if (st.blend.kind == BlendKind::Over) {
+        ModulateOverRows(d, size_t(tg.pitch), s, size_t(t0.pitch), color, n, j1 - j0);
+        return;
+    }
+    auto& row = RowBuffer(size_t(n));
+    for (int j = j0; j < j1; ++j, d += tg.pitch, s += t0.pitch) {
+        std::memcpy(row.data(), s, size_t(n) * 4);
+        ModulateRowConst(row.data(), n, color);
+        BlendRow(st.blend, d, row.data(), n);
+    }
+}
+}  // namespace
+
+void DrawTexels(const State& st, int x, int y, int width, int height, int u, int v, uint32_t color) {
+    const int i0 = std::max(x, st.clipLeft), j0 = std::max(y, st.clipTop);
+    const int i1 = int(std::min<int64_t>(int64_t(x) + width, st.clipRight));
+    const int j1 = int(std::min<int64_t>(int64_t(y) + height, st.clipBottom));
+    if (i0 >= i1 || j0 >= j1) return;
+    TexelRows(st, i0, i1, j0, j1, u + (i0 - x), v + (j0 - y), color);
+}
+
+namespace {
 inline bool AxisQuadShape(const State& st, const GfxVertex* v) {
     const GfxVertex &tl = v[0], &bl = v[1], &tr = v[2], &br = v[3];
     if (!(tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y)) return false;
@@ -834,23 +874,8 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
     // 1:1 copy of texels: both filters reproduce them exactly.
     int fx = 0, fy = 0;
     bool exact = t0.pixels && OneToOne(ux0, i0, i1, t0.width, &fx) && OneToOne(vy0, j0, j1, t0.height, &fy);
-    if (exact && !t1.pixels && color == 0xFFFFFFFFu) {
-        if (st.blend.kind == BlendKind::Copy && n == tg.pitch && n == t0.pitch) {
-            // Whole rows on both sides: one block.
-            std::memcpy(tg.pixels + size_t(j0) * tg.pitch, t0.pixels + size_t(fy) * t0.pitch,
-                        size_t(n) * size_t(j1 - j0) * 4);
-            return true;
-        }
-        for (int j = j0; j < j1; ++j)
-            BlendRow(st.blend, tg.pixels + size_t(j) * tg.pitch + i0,
-                     t0.pixels + size_t(fy + (j - j0)) * t0.pitch + fx, n);
-        return true;
-    }
-
-    // A coloured 1:1 copy over the destination (text, tinted sprites): one pass.
-    if (exact && !t1.pixels && st.blend.kind == BlendKind::Over) {
-        ModulateOverRows(tg.pixels + size_t(j0) * tg.pitch + i0, size_t(tg.pitch), t0.pixels + size_t(fy) * t0.pitch + fx,
-                         size_t(t0.pitch), color, n, j1 - j0);
+    if (exact && !t1.pixels) {
+        TexelRows(st, i0, i1, j0, j1, fx, fy, color);
         return true;
     }
 

@@ -264,7 +264,8 @@ TEST_F(ImageFontTest, SheetsAreSharedByResolvedPath) {
 // Glyphs drawn into a device image in few calls give the pixels of one draw
 // per glyph: translucent glyphs that overlap their neighbours and cross
 // texture pieces, three layers in four order buckets with their colours,
-// an additive layer, the context's draw mode, translation and clipping.
+// an additive layer, the context's draw mode, translation and clipping, on
+// whole pixels (texel rectangles) and on half pixels (indexed quads).
 TEST_F(ImageFontTest, GlyphRunsGiveThePixelsOfGlyphByGlyphDraws) {
     plat::ImageData sheet;
     sheet.width = 160;
@@ -314,6 +315,13 @@ TEST_F(ImageFontTest, GlyphRunsGiveThePixelsOfGlyphByGlyphDraws) {
         // Glyphs a pixel apart: more calls than one run holds.
         whole.SetDrawMode(DRAWMODE_NORMAL);
         whole.DrawString("AB" + std::string(400, 'F') + "HG", -30, 97);
+        // A clip on half pixels: the glyphs it cuts are not whole texel rectangles.
+        Graphics half(dest);
+        half.SetFont(font.get());
+        half.mTransX = 0.5f;
+        half.SetClipRect(20, 0, 100, 90);
+        half.SetColor(Color(200, 255, 120, 160));
+        half.DrawString("BADGE", 10, 60);
     };
     auto background = Pattern(170, 100, 3, true);
     auto batched = MakeImage(170, 100, background);
