@@ -806,9 +806,9 @@ private:
 
 namespace {
 bool Whole(float v, int* out) {
-    if (!(v > -float(1 << 30) && v < float(1 << 30)) || v != std::floor(v)) return false;
+    if (!(v > -float(1 << 30) && v < float(1 << 30))) return false;
     *out = int(v);
-    return true;
+    return float(*out) == v;
 }
 }  // namespace
 

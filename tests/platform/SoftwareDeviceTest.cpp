@@ -146,6 +146,41 @@ TEST(Rasterizer, RowLoopsMatchSinglePixels) {
     SetWideSimd(true);
 }
 
+// Texels times a colour over the destination round every product as Mul8
+// on every path: each channel value of the colour against each texel value.
+TEST(Rasterizer, ColouredRowsRoundEveryProduct) {
+    using namespace raster;
+    std::vector<uint32_t> texels(256 * 4), target(256 * 4);
+    for (uint32_t x = 0; x < 256 * 4; ++x) texels[x] = (x & 255) * 0x01010101u;  // four equal rows
+    State st;
+    st.target = Target{target.data(), 256, 4, 256};
+    st.clipRight = 256;
+    st.clipBottom = 4;
+    st.tex[0] = Texture{texels.data(), 256, 4, 256, false};
+    st.blend.kind = BlendKind::Over;
+    const auto bg = Pattern(256, 4, 31);
+    for (bool wide : {false, true}) {
+        if (wide && !WideSimdAvailable()) continue;
+        SetWideSimd(wide);
+        for (uint32_t m = 0; m < 256; ++m) {
+            // Each channel of the colour a different value; rows of 256, 13 and 3 pixels.
+            const uint32_t color = (m << 24) | ((m ^ 0x5A) << 16) | ((255 - m) << 8) | ((m * 7) & 0xFF);
+            target = bg;
+            DrawTexels(st, 0, 0, 256, 1, 0, 0, color);
+            DrawTexels(st, 0, 1, 13, 2, 200, 0, color);
+            DrawTexels(st, 20, 1, 3, 3, 97, 0, color);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 256; ++x) {
+                    int u = y == 0 ? x : x < 13 ? (y < 3 ? 200 + x : -1) : x >= 20 && x < 23 ? 97 + x - 20 : -1;
+                    uint32_t d = bg[size_t(y) * 256 + x];
+                    uint32_t want = u < 0 ? d : Over(Modulate(texels[size_t(u)], color), d);
+                    ASSERT_EQ(target[size_t(y) * 256 + x], want) << x << "," << y << " colour " << color << " wide " << wide;
+                }
+        }
+    }
+    SetWideSimd(true);
+}
+
 // A coloured 1:1 quad over a background (text, tinted sprites) is every
 // texel times the colour, blended over, on every path: rows of every width
 // from 1 to 17 (whole vector steps, overlapping last steps, short rows) and a
