@@ -821,9 +821,18 @@ bool D3DInterface::BlitTexelRun(const std::vector<RunQuad>& quads) {
     for (const RunQuad& q : quads) {
         int x, y, sx, sy, w, h;
         if (q.mImage && q.mImage->mTextures && !q.mImage->mTextures->mPieces.empty()) {
-            if (!Whole(q.mX, &x) || !Whole(q.mY, &y) || !Whole(q.mSrc.mX, &sx) || !Whole(q.mSrc.mY, &sy) ||
-                !Whole(q.mSrc.mWidth, &w) || !Whole(q.mSrc.mHeight, &h) ||
-                !q.mImage->mTextures->AppendTexelRects(x, y, sx, sy, w, h, q.mColor.ToPremultipliedArgb(), rects))
+            if (q.mWhole) {
+                x = int(q.mX);
+                y = int(q.mY);
+                sx = int(q.mSrc.mX);
+                sy = int(q.mSrc.mY);
+                w = int(q.mSrc.mWidth);
+                h = int(q.mSrc.mHeight);
+            } else if (!Whole(q.mX, &x) || !Whole(q.mY, &y) || !Whole(q.mSrc.mX, &sx) || !Whole(q.mSrc.mY, &sy) ||
+                       !Whole(q.mSrc.mWidth, &w) || !Whole(q.mSrc.mHeight, &h)) {
+                return false;
+            }
+            if (!q.mImage->mTextures->AppendTexelRects(x, y, sx, sy, w, h, q.mColor.ToPremultipliedArgb(), rects))
                 return false;
         }
         ends.push_back(rects.size());

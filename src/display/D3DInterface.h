@@ -53,6 +53,7 @@ struct RunQuad {
     FRect mSrc;
     Color mColor;
     RenderState mState;
+    bool mWhole = false;  // position and source are whole numbers under 2^22
 };
 
 // Redraw's outcome: a deliberate skip is not a failure of the device.

@@ -18,7 +18,8 @@ FontRenderCommand gFontRenderCommands[kFontRenderCommandCount];
 FontRenderCommand* gFontOrderHeads[kFontOrderBuckets];
 FontRenderCommand* gFontOrderTails[kFontOrderBuckets];
 
-int Scaled(double value, double factor) { return int(value * factor); }
+// Unscaled layers (the usual case) skip the product, which would give value.
+int Scaled(int value, double factor) { return factor == 1.0 ? value : int(value * factor); }
 
 bool DisplayReady() {
     D3DInterface* display = gDisplayHost ? gDisplayHost->GetDisplay() : nullptr;
@@ -294,10 +295,22 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
         // DrawImage each. The run is guarded by gFontDrawLock.
         static std::vector<RunQuad> run;
         run.clear();
+        const bool whole = g->WholePixels();
+        constexpr int kWhole = 1 << 22;
         for (int b = 0; b < kFontOrderBuckets; ++b) {
             for (FontRenderCommand* cmd = gFontOrderHeads[b]; cmd; cmd = cmd->mNext) {
                 FRect visible, cut;
-                if (!g->ImageDrawPart(cmd->mImage, cmd->mX, cmd->mY, cmd->mSrcRect, &visible, &cut)) continue;
+                Rect wholeVisible, wholeCut;
+                const bool inRange = whole && cmd->mX > -kWhole && cmd->mX < kWhole && cmd->mY > -kWhole &&
+                                     cmd->mY < kWhole;
+                if (inRange) {
+                    if (!g->ImageDrawPartWhole(cmd->mImage, cmd->mX, cmd->mY, cmd->mSrcRect, &wholeVisible, &wholeCut))
+                        continue;
+                    visible = FRect(float(wholeVisible.mX), float(wholeVisible.mY), 0, 0);
+                    cut = FRect(float(wholeCut.mX), float(wholeCut.mY), float(wholeCut.mWidth), float(wholeCut.mHeight));
+                } else if (!g->ImageDrawPart(cmd->mImage, cmd->mX, cmd->mY, cmd->mSrcRect, &visible, &cut)) {
+                    continue;
+                }
                 RunQuad& q = run.emplace_back();
                 q.mImage = cmd->mImage;
                 q.mX = visible.mX;
@@ -306,6 +319,7 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
                 q.mColor = cmd->mColor;
                 q.mState = g->mRenderState;
                 q.mState.mDrawMode = cmd->mDrawMode == -1 ? savedMode : cmd->mDrawMode;
+                q.mWhole = inRange;
             }
         }
         dest->mDisplay->BlitRun(dest, run);

@@ -336,13 +336,14 @@ bool TexturePieceSet::AppendTexelRects(int x, int y, int srcX, int srcY, int wid
         return false;
     const size_t start = out.size();
     const int right = srcX + width, bottom = srcY + height;
+    const int shiftX = __builtin_ctz(unsigned(mPieceWidth)), shiftY = __builtin_ctz(unsigned(mPieceHeight));
     for (int sy = srcY, py = y; sy < bottom;) {
         int rowHeight = 0;
+        const int row = sy >> shiftY, ly = sy - (row << shiftY);
         for (int sx = srcX, px = x; sx < right;) {
-            int col = sx / mPieceWidth, row = sy / mPieceHeight;
+            int col = sx >> shiftX, lx = sx - (col << shiftX);
             int idx = std::clamp(col + row * mColumns, 0, int(mPieces.size()) - 1);
             const TexturePiece& p = mPieces[size_t(idx)];
-            int lx = sx - col * mPieceWidth, ly = sy - row * mPieceHeight;
             int w = std::min(lx + (right - sx), p.mWidth) - lx, h = std::min(ly + (bottom - sy), p.mHeight) - ly;
             if (w <= 0 || h <= 0 || !p.mTexture) {
                 out.resize(start);
