@@ -65,6 +65,7 @@ int ImageFont::MappedCode(char c) const {
 }
 
 void ImageFont::BuildActiveLayers() {
+    mPairWidths.fill(PairWidth{});
     if (!mFontData->mLoaded) return;
     mActiveLayers.clear();
     mStripsPending = false;
@@ -205,10 +206,21 @@ int ImageFont::KernedWidth(int code, int previous) const {
     return widest;
 }
 
+int ImageFont::CachedKernedWidth(int code, int previous) {
+    if (uint32_t(code) > 0xFFFF || uint32_t(previous) > 0xFFFF) return KernedWidth(code, previous);
+    const uint32_t pair = uint32_t(previous) << 16 | uint32_t(code);
+    PairWidth& slot = mPairWidths[(uint32_t(code) ^ uint32_t(previous) * 37u) & 0xFF];
+    if (slot.mPair != pair) {
+        slot.mPair = pair;
+        slot.mWidth = KernedWidth(code, previous);
+    }
+    return slot.mWidth;
+}
+
 int ImageFont::CharWidthKerned(char c, char prev) {
     std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
     PrepareLocked();
-    return KernedWidth(MappedCode(c), prev ? MappedCode(prev) : 0);
+    return CachedKernedWidth(MappedCode(c), prev ? MappedCode(prev) : 0);
 }
 
 int ImageFont::StringWidth(const std::string& text) {
@@ -217,7 +229,7 @@ int ImageFont::StringWidth(const std::string& text) {
     int width = 0, previous = 0;
     for (char c : text) {
         int code = MappedCode(c);
-        width += KernedWidth(code, previous);
+        width += CachedKernedWidth(code, previous);
         previous = c ? code : 0;
     }
     return width;

@@ -176,7 +176,8 @@ TEST_F(ImageFontTest, ScaledLayersUseAHalfSizeStrip) {
     EXPECT_EQ(font->GetHeight(), 3);  // unchanged until something measures
     EXPECT_EQ(font->CharWidth('V'), 6);
     EXPECT_EQ(font->GetHeight(), 6);
-    font->SetPointSize(10);
+    EXPECT_EQ(font->StringWidth("AV"), 5 + 6 + (-3 + 1));
+    font->SetPointSize(10);  // measures made at 20 are forgotten
     EXPECT_EQ(font->StringWidth("AV"), 2 + 3 + int((-3 + 1) * 0.5));
     std::vector<Rect> rects;
     RecordingImage dest(50, 50);
