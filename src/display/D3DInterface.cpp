@@ -818,6 +818,8 @@ bool D3DInterface::BlitTexelRun(const std::vector<RunQuad>& quads) {
     static std::vector<size_t> ends;  // per quad, the end of its rectangles
     rects.clear();
     ends.clear();
+    Color lastColor = quads.front().mColor;
+    uint32_t argb = lastColor.ToPremultipliedArgb();
     for (const RunQuad& q : quads) {
         int x, y, sx, sy, w, h;
         if (q.mImage && q.mImage->mTextures && !q.mImage->mTextures->mPieces.empty()) {
@@ -832,17 +834,24 @@ bool D3DInterface::BlitTexelRun(const std::vector<RunQuad>& quads) {
                        !Whole(q.mSrc.mWidth, &w) || !Whole(q.mSrc.mHeight, &h)) {
                 return false;
             }
-            if (!q.mImage->mTextures->AppendTexelRects(x, y, sx, sy, w, h, q.mColor.ToPremultipliedArgb(), rects))
-                return false;
+            if (q.mColor != lastColor) {
+                lastColor = q.mColor;
+                argb = lastColor.ToPremultipliedArgb();
+            }
+            if (!q.mImage->mTextures->AppendTexelRects(x, y, sx, sy, w, h, argb, rects)) return false;
         }
         ends.push_back(rects.size());
     }
-    // In order, one call per stretch of quads under one draw state.
+    // In order, one call per stretch of quads that ApplyDrawState sets up alike.
+    auto alike = [](const RunQuad& a, const RunQuad& b) {
+        return a.mState == b.mState && (a.mImage == b.mImage || (a.mImage && b.mImage &&
+                                                                  a.mImage->mPremultiplied == b.mImage->mPremultiplied));
+    };
     size_t from = 0;
     for (size_t i = 0; i < quads.size(); ++i) {
         const RunQuad& q = quads[i];
         bool last = i + 1 == quads.size();
-        if (!last && quads[i + 1].mState == q.mState && quads[i + 1].mImage == q.mImage) continue;
+        if (!last && alike(quads[i + 1], q)) continue;
         if (ends[i] > from) {
             ApplyDrawState(q.mState, q.mImage);
             CheckD3DResult(mDevice->DrawTexelRects(rects.data() + from, uint32_t(ends[i] - from)), "DrawTexelRects");
