@@ -209,7 +209,7 @@ int ImageFont::KernedWidth(int code, int previous) const {
 int ImageFont::CachedKernedWidth(int code, int previous) {
     if (uint32_t(code) > 0xFFFF || uint32_t(previous) > 0xFFFF) return KernedWidth(code, previous);
     const uint32_t pair = uint32_t(previous) << 16 | uint32_t(code);
-    PairWidth& slot = mPairWidths[(uint32_t(code) ^ uint32_t(previous) * 37u) & 0xFF];
+    PairWidth& slot = mPairWidths[(pair * 0x9E3779B1u) >> 22];
     if (slot.mPair != pair) {
         slot.mPair = pair;
         slot.mWidth = KernedWidth(code, previous);

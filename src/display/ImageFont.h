@@ -84,7 +84,7 @@ private:
         uint32_t mPair = ~0u;
         int mWidth = 0;
     };
-    std::array<PairWidth, 256> mPairWidths;
+    std::array<PairWidth, 1024> mPairWidths;
     // A scaled strip could not be drawn yet (no display): drawn on a later Prepare.
     bool mStripsPending = false;
 };
