@@ -837,6 +837,63 @@ private:
 
 } // namespace
 
+namespace {
+bool Whole(float v, int* out) {
+    if (!(v > -float(1 << 30) && v < float(1 << 30))) return false;
+    *out = int(v);
+    return float(*out) == v;
+}
+}  // namespace
+
+bool D3DInterface::BlitTexelRun(const std::vector<RunQuad>& quads) {
+    // Scratch kept between runs, guarded by the device lock.
+    static std::vector<plat::GfxTexelRect> rects;
+    static std::vector<size_t> ends;  // per quad, the end of its rectangles
+    rects.clear();
+    ends.clear();
+    Color lastColor = quads.front().mColor;
+    uint32_t argb = lastColor.ToPremultipliedArgb();
+    for (const RunQuad& q : quads) {
+        int x, y, sx, sy, w, h;
+        if (q.mImage && q.mImage->mTextures && !q.mImage->mTextures->mPieces.empty()) {
+            if (q.mWhole) {
+                x = int(q.mX);
+                y = int(q.mY);
+                sx = int(q.mSrc.mX);
+                sy = int(q.mSrc.mY);
+                w = int(q.mSrc.mWidth);
+                h = int(q.mSrc.mHeight);
+            } else if (!Whole(q.mX, &x) || !Whole(q.mY, &y) || !Whole(q.mSrc.mX, &sx) || !Whole(q.mSrc.mY, &sy) ||
+                       !Whole(q.mSrc.mWidth, &w) || !Whole(q.mSrc.mHeight, &h)) {
+                return false;
+            }
+            if (q.mColor != lastColor) {
+                lastColor = q.mColor;
+                argb = lastColor.ToPremultipliedArgb();
+            }
+            if (!q.mImage->mTextures->AppendTexelRects(x, y, sx, sy, w, h, argb, rects)) return false;
+        }
+        ends.push_back(rects.size());
+    }
+    // In order, one call per stretch of quads that ApplyDrawState sets up alike.
+    auto alike = [](const RunQuad& a, const RunQuad& b) {
+        return a.mState == b.mState && (a.mImage == b.mImage || (a.mImage && b.mImage &&
+                                                                  a.mImage->mPremultiplied == b.mImage->mPremultiplied));
+    };
+    size_t from = 0;
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const RunQuad& q = quads[i];
+        bool last = i + 1 == quads.size();
+        if (!last && alike(quads[i + 1], q)) continue;
+        if (ends[i] > from) {
+            ApplyDrawState(q.mState, q.mImage);
+            CheckD3DResult(mDevice->DrawTexelRects(rects.data() + from, uint32_t(ends[i] - from)), "DrawTexelRects");
+        }
+        from = ends[i];
+    }
+    return true;
+}
+
 void D3DInterface::BlitRun(Image* dest, const std::vector<RunQuad>& quads) {
     if (!dest || quads.empty()) return;
     std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
@@ -846,6 +903,10 @@ void D3DInterface::BlitRun(Image* dest, const std::vector<RunQuad>& quads) {
     if (!dest->MakeRenderTarget()) return;
     if (BeginDraw()) {
         SetClipRect(nullptr);
+        if (BlitTexelRun(quads)) {
+            dest->MarkBitsStale();
+            return;
+        }
         // Scratch kept between runs, guarded by the device lock.
         static OrderedCalls calls;
         static std::vector<PieceQuad> pieces;

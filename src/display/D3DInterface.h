@@ -53,6 +53,7 @@ struct RunQuad {
     FRect mSrc;
     Color mColor;
     RenderState mState;
+    bool mWhole = false;  // position and source are whole numbers under 2^22
 };
 
 // Redraw's outcome: a deliberate skip is not a failure of the device.
@@ -187,6 +188,9 @@ public:
     bool RecoverBits(Image* image);
 
 private:
+    // BlitRun's quads as texel rectangles in order, when every one of them
+    // can be; false, with nothing drawn, otherwise.
+    bool BlitTexelRun(const std::vector<RunQuad>& quads);
     bool CommonFrame(Image* image, const RenderState& state, const FRect* clip);
     void DestroyImages();
 };

@@ -137,6 +137,25 @@ bool Graphics::ImageDrawPart(Image* image, int x, int y, const Rect& src, FRect*
     return true;
 }
 
+bool Graphics::WholePixels() const {
+    auto whole = [](float v) { return v > -float(1 << 22) && v < float(1 << 22) && float(int(v)) == v; };
+    return whole(mTransX) && whole(mTransY) && whole(mClipRect.mX) && whole(mClipRect.mY) &&
+           whole(mClipRect.mWidth) && whole(mClipRect.mHeight);
+}
+
+bool Graphics::ImageDrawPartWhole(const Image* image, int x, int y, const Rect& src, Rect* visible, Rect* cut) const {
+    if (!image) return false;
+    if (src.mX + src.mWidth > image->mWidth || src.mY + src.mHeight > image->mHeight) return false;
+    const int tx = x + int(mTransX), ty = y + int(mTransY);
+    const int cx = int(mClipRect.mX), cy = int(mClipRect.mY);
+    const int left = std::max(tx, cx), right = std::min(tx + src.mWidth, cx + int(mClipRect.mWidth));
+    const int top = std::max(ty, cy), bottom = std::min(ty + src.mHeight, cy + int(mClipRect.mHeight));
+    if (right <= left || bottom <= top) return false;
+    *visible = Rect(left, top, right - left, bottom - top);
+    *cut = Rect(left + src.mX - tx, top + src.mY - ty, right - left, bottom - top);
+    return true;
+}
+
 void Graphics::DrawImage(Image* image, int x, int y, const Rect& src) {
     FRect visible, cut;
     if (!ImageDrawPart(image, x, y, src, &visible, &cut)) return;

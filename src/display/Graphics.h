@@ -82,6 +82,11 @@ public:
     // Where DrawImage(image, x, y, src) lands: the visible part in destination
     // coordinates and the source cut to it; false when nothing shows.
     bool ImageDrawPart(Image* image, int x, int y, const Rect& src, FRect* visible, FRect* cut) const;
+    // True when the translation and the clip are whole numbers under 2^22:
+    // ImageDrawPart then gives whole numbers, which ImageDrawPartWhole works
+    // out in integers for x and y under 2^22 as well.
+    bool WholePixels() const;
+    bool ImageDrawPartWhole(const Image* image, int x, int y, const Rect& src, Rect* visible, Rect* cut) const;
     void DrawImageF(Image* image, float x, float y);
     void DrawImageF(Image* image, float x, float y, const Rect& src);
     void DrawImageF(Image* image, float x, float y, const FRect& src);

@@ -18,7 +18,8 @@ FontRenderCommand gFontRenderCommands[kFontRenderCommandCount];
 FontRenderCommand* gFontOrderHeads[kFontOrderBuckets];
 FontRenderCommand* gFontOrderTails[kFontOrderBuckets];
 
-int Scaled(double value, double factor) { return int(value * factor); }
+// Unscaled layers (the usual case) skip the product, which would give value.
+int Scaled(int value, double factor) { return factor == 1.0 ? value : int(value * factor); }
 
 bool DisplayReady() {
     D3DInterface* display = gDisplayHost ? gDisplayHost->GetDisplay() : nullptr;
@@ -64,6 +65,7 @@ int ImageFont::MappedCode(char c) const {
 }
 
 void ImageFont::BuildActiveLayers() {
+    mPairWidths.fill(PairWidth{});
     if (!mFontData->mLoaded) return;
     mActiveLayers.clear();
     mStripsPending = false;
@@ -204,10 +206,21 @@ int ImageFont::KernedWidth(int code, int previous) const {
     return widest;
 }
 
+int ImageFont::CachedKernedWidth(int code, int previous) {
+    if (uint32_t(code) > 0xFFFF || uint32_t(previous) > 0xFFFF) return KernedWidth(code, previous);
+    const uint32_t pair = uint32_t(previous) << 16 | uint32_t(code);
+    PairWidth& slot = mPairWidths[(pair * 0x9E3779B1u) >> 22];
+    if (slot.mPair != pair) {
+        slot.mPair = pair;
+        slot.mWidth = KernedWidth(code, previous);
+    }
+    return slot.mWidth;
+}
+
 int ImageFont::CharWidthKerned(char c, char prev) {
     std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
     PrepareLocked();
-    return KernedWidth(MappedCode(c), prev ? MappedCode(prev) : 0);
+    return CachedKernedWidth(MappedCode(c), prev ? MappedCode(prev) : 0);
 }
 
 int ImageFont::StringWidth(const std::string& text) {
@@ -216,7 +229,7 @@ int ImageFont::StringWidth(const std::string& text) {
     int width = 0, previous = 0;
     for (char c : text) {
         int code = MappedCode(c);
-        width += KernedWidth(code, previous);
+        width += CachedKernedWidth(code, previous);
         previous = c ? code : 0;
     }
     return width;
@@ -294,10 +307,22 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
         // DrawImage each. The run is guarded by gFontDrawLock.
         static std::vector<RunQuad> run;
         run.clear();
+        const bool whole = g->WholePixels();
+        constexpr int kWhole = 1 << 22;
         for (int b = 0; b < kFontOrderBuckets; ++b) {
             for (FontRenderCommand* cmd = gFontOrderHeads[b]; cmd; cmd = cmd->mNext) {
                 FRect visible, cut;
-                if (!g->ImageDrawPart(cmd->mImage, cmd->mX, cmd->mY, cmd->mSrcRect, &visible, &cut)) continue;
+                Rect wholeVisible, wholeCut;
+                const bool inRange = whole && cmd->mX > -kWhole && cmd->mX < kWhole && cmd->mY > -kWhole &&
+                                     cmd->mY < kWhole;
+                if (inRange) {
+                    if (!g->ImageDrawPartWhole(cmd->mImage, cmd->mX, cmd->mY, cmd->mSrcRect, &wholeVisible, &wholeCut))
+                        continue;
+                    visible = FRect(float(wholeVisible.mX), float(wholeVisible.mY), 0, 0);
+                    cut = FRect(float(wholeCut.mX), float(wholeCut.mY), float(wholeCut.mWidth), float(wholeCut.mHeight));
+                } else if (!g->ImageDrawPart(cmd->mImage, cmd->mX, cmd->mY, cmd->mSrcRect, &visible, &cut)) {
+                    continue;
+                }
                 RunQuad& q = run.emplace_back();
                 q.mImage = cmd->mImage;
                 q.mX = visible.mX;
@@ -306,6 +331,7 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
                 q.mColor = cmd->mColor;
                 q.mState = g->mRenderState;
                 q.mState.mDrawMode = cmd->mDrawMode == -1 ? savedMode : cmd->mDrawMode;
+                q.mWhole = inRange;
             }
         }
         dest->mDisplay->BlitRun(dest, run);

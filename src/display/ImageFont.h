@@ -2,6 +2,7 @@
 // The bitmap font: the layers of a shared descriptor that apply to its
 // point size, scale and tags, measured with per-layer widths, kerning and
 // spacing, and drawn glyph by glyph in five order buckets.
+#include <array>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -77,6 +78,13 @@ private:
     void PrepareLocked();
     // The widest layer advance of a glyph code after the previous code (0: none).
     int KernedWidth(int code, int previous) const;
+    // The same through a small cache of recent pairs, emptied when the layers are built.
+    int CachedKernedWidth(int code, int previous);
+    struct PairWidth {
+        uint32_t mPair = ~0u;
+        int mWidth = 0;
+    };
+    std::array<PairWidth, 1024> mPairWidths;
     // A scaled strip could not be drawn yet (no display): drawn on a later Prepare.
     bool mStripsPending = false;
 };

@@ -138,6 +138,9 @@ void TexturePieceSet::LayOutPieces(const Image* image) {
     }
     mMaxU = float(W) / mPieceWidth;
     mMaxV = float(H) / mPieceHeight;
+    mPow2Pieces = mPieceWidth > 0 && mPieceHeight > 0 && IsPowerOfTwo(mPieceWidth) && IsPowerOfTwo(mPieceHeight);
+    for (const TexturePiece& p : mPieces)
+        mPow2Pieces = mPow2Pieces && p.mWidth > 0 && p.mHeight > 0 && IsPowerOfTwo(p.mWidth) && IsPowerOfTwo(p.mHeight);
 }
 
 bool TexturePieceSet::Update(Image* image, SoftwareDevice* device) {
@@ -320,6 +323,41 @@ void TexturePieceSet::AppendBlitQuads(float x, float y, const FRect& src, uint32
              q.mPiece = piece;
              QuadVertices(q.mV, px, py, w, h, color, u1, v1, u2, v2);
          });
+}
+
+bool TexturePieceSet::AppendTexelRects(int x, int y, int srcX, int srcY, int width, int height, uint32_t color,
+                                       std::vector<plat::GfxTexelRect>& out) const {
+    // Walk's steps in integers: with power-of-two sides every value it
+    // computes in floats is a whole number or an exact binary fraction.
+    constexpr int kExact = 1 << 22;
+    if (!mPow2Pieces || mPieces.empty() || width <= 0 || height <= 0 || srcX < 0 || srcY < 0 ||
+        srcX > mImageWidth - width || srcY > mImageHeight - height || x <= -kExact || y <= -kExact ||
+        x >= kExact - width || y >= kExact - height)
+        return false;
+    const size_t start = out.size();
+    const int right = srcX + width, bottom = srcY + height;
+    const int shiftX = __builtin_ctz(unsigned(mPieceWidth)), shiftY = __builtin_ctz(unsigned(mPieceHeight));
+    for (int sy = srcY, py = y; sy < bottom;) {
+        int rowHeight = 0;
+        const int row = sy >> shiftY, ly = sy - (row << shiftY);
+        for (int sx = srcX, px = x; sx < right;) {
+            int col = sx >> shiftX, lx = sx - (col << shiftX);
+            int idx = std::clamp(col + row * mColumns, 0, int(mPieces.size()) - 1);
+            const TexturePiece& p = mPieces[size_t(idx)];
+            int w = std::min(lx + (right - sx), p.mWidth) - lx, h = std::min(ly + (bottom - sy), p.mHeight) - ly;
+            if (w <= 0 || h <= 0 || !p.mTexture) {
+                out.resize(start);
+                return false;
+            }
+            out.push_back(plat::GfxTexelRect{p.mTexture, px, py, w, h, lx, ly, color});
+            sx += w;
+            px += w;
+            rowHeight = h;
+        }
+        sy += rowHeight;
+        py += rowHeight;
+    }
+    return true;
 }
 
 void TexturePieceSet::BlitMasked(SoftwareDevice* device, float x, float y, const FRect& src, TexturePieceSet* mask,

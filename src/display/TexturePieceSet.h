@@ -13,6 +13,7 @@
 
 namespace plat {
 class SoftwareDevice;
+struct GfxTexelRect;
 }
 class Image;
 struct BatchQuad;
@@ -43,6 +44,7 @@ public:
     float mMaxU = 0, mMaxV = 0;
     uint32_t mFormat = 0;
     uint32_t mFlags = 0;
+    bool mPow2Pieces = false;  // the grid and every piece have power-of-two sides
 
     TexturePieceSet() = default;
     TexturePieceSet(const TexturePieceSet&) = delete;
@@ -67,6 +69,11 @@ public:
     void Blit(plat::SoftwareDevice* device, float x, float y, const FRect& src, const Color& color);
     // The quads Blit would draw, appended to out; color is packed premultiplied.
     void AppendBlitQuads(float x, float y, const FRect& src, uint32_t color, std::vector<PieceQuad>& out) const;
+    // The same quads as texel rectangles for a whole-pixel position and
+    // source inside the image, where their texture coordinates are exact
+    // (power-of-two pieces); false, with nothing appended, elsewhere.
+    bool AppendTexelRects(int x, int y, int srcX, int srcY, int width, int height, uint32_t color,
+                          std::vector<plat::GfxTexelRect>& out) const;
     void BlitMasked(plat::SoftwareDevice* device, float x, float y, const FRect& src, TexturePieceSet* mask,
                     const FRect& maskRect, const Color& color);
     void BlitMatrix(plat::SoftwareDevice* device, const Matrix44& matrix, const Matrix44& perspective,

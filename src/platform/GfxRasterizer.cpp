@@ -1,6 +1,7 @@
 #include "platform/GfxRasterizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -470,37 +471,104 @@ inline void ModulateOverRow4(uint32_t* d, const uint32_t* s, __m128i m, int n) {
 #endif
 
 #if defined(TESS_HAVE_AVX2_PATHS)
-__attribute__((target("avx2"))) inline __m256i ModulateOver8(__m256i v, __m256i dv, __m256i m) {
+// Per channel value m, a k with (x * k + 2^14) >> 15 == Mul8(x, m) for every
+// x in 0..255 (one exists for every m): the colour product in one rounding
+// multiply.
+const int16_t* RoundingMultipliers() {
+    static const auto table = [] {
+        std::array<int16_t, 256> k{};
+        for (int m = 0; m < 256; ++m) {
+            int lo = 0;  // the least k that rounds every product up far enough
+            for (int x = 1; x < 256; ++x) {
+                int need = int(Mul8(uint32_t(x), uint32_t(m))) * 32768 - 16384;
+                if (need > 0) lo = std::max(lo, (need + x - 1) / x);
+            }
+            k[size_t(m)] = int16_t(lo);
+        }
+        return k;
+    }();
+    return table.data();
+}
+
+__attribute__((target("avx2"))) inline __m256i ModulateOver8(__m256i v, __m256i dv, __m256i k) {
     const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(0xFF);
     // Each pixel's alpha word into its four lanes, in one shuffle.
     const __m256i alphas = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
                                             6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     __m256i out[2];
     for (int h = 0; h < 2; ++h) {
-        __m256i c = Mul8v8(h ? _mm256_unpackhi_epi8(v, zero) : _mm256_unpacklo_epi8(v, zero), m);
+        __m256i c = _mm256_mulhrs_epi16(h ? _mm256_unpackhi_epi8(v, zero) : _mm256_unpacklo_epi8(v, zero), k);
         __m256i ia = _mm256_xor_si256(_mm256_shuffle_epi8(c, alphas), ff);
         __m256i dl = h ? _mm256_unpackhi_epi8(dv, zero) : _mm256_unpacklo_epi8(dv, zero);
         out[h] = _mm256_add_epi16(c, Mul8v8(dl, ia));
     }
     return _mm256_packus_epi16(out[0], out[1]);
 }
+__attribute__((target("avx2"))) inline __m256i Load8(const uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"))) inline void Store8(uint32_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+// Up to four pixels of two rows side by side: a's in the low half, b's in the high.
+__attribute__((target("avx2"))) inline __m256i LoadPair(const uint32_t* a, const uint32_t* b, int n) {
+    __m128i lo = n == 4 ? Load(a) : LoadShort(a, n), hi = n == 4 ? Load(b) : LoadShort(b, n);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+__attribute__((target("avx2"))) inline void StorePair(uint32_t* a, uint32_t* b, __m256i v, int n) {
+    __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
+    if (n == 4) {
+        Store(a, lo);
+        Store(b, hi);
+    } else {
+        StoreShort(a, lo, n);
+        StoreShort(b, hi, n);
+    }
+}
+// Rows of n pixels: whole steps of eight; what is left of a row, when four
+// or fewer, shares one step with the next row's (rows under eight pixels
+// are all left over). Every overlapping step is worked out before the row is
+// stored. An odd last row pairs with itself.
 __attribute__((target("avx2"))) void ModulateOverRowsAvx2(uint32_t* d, size_t dPitch, const uint32_t* s, size_t sPitch,
                                                          uint32_t color, int n, int rows) {
-    if (n < 8) {
-        const __m128i m = Unpack(_mm_set1_epi32(int(color)), 0);
-        for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch) ModulateOverRow4(d, s, m, n);
+    const int16_t* table = RoundingMultipliers();
+    const __m256i k = _mm256_set1_epi64x(int64_t(uint16_t(table[color & 0xFF])) |
+                                         int64_t(uint16_t(table[(color >> 8) & 0xFF])) << 16 |
+                                         int64_t(uint16_t(table[(color >> 16) & 0xFF])) << 32 |
+                                         int64_t(uint64_t(uint16_t(table[color >> 24])) << 48));
+    const int left = n & 7, whole = n - left;
+    if (n > 8 && left > 4) {
+        for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch) {
+            __m256i tail = ModulateOver8(Load8(s + n - 8), Load8(d + n - 8), k);
+            for (int i = 0; i < n - 8; i += 8) Store8(d + i, ModulateOver8(Load8(s + i), Load8(d + i), k));
+            Store8(d + n - 8, tail);
+        }
         return;
     }
-    const __m256i m = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(color)), _mm256_setzero_si256());
-    for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch) {
-        __m256i tail = ModulateOver8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8)),
-                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + n - 8)), m);
-        for (int k = 0; k < n - 8; k += 8) {
-            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
-            __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), ModulateOver8(v, dv, m));
+    if (left == 0) {
+        for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch)
+            for (int i = 0; i < n; i += 8) Store8(d + i, ModulateOver8(Load8(s + i), Load8(d + i), k));
+        return;
+    }
+    // The last min(left, 4) pixels of each row (all of a row under eight when
+    // n is under five), and for 5 to 7 the first four as well.
+    const int part = std::min(n, 4);
+    for (int r = 0; r < rows; r += 2) {
+        uint32_t* da = d + size_t(r) * dPitch;
+        const uint32_t* sa = s + size_t(r) * sPitch;
+        uint32_t* db = r + 1 < rows ? da + dPitch : da;
+        const uint32_t* sb = r + 1 < rows ? sa + sPitch : sa;
+        __m256i tail = ModulateOver8(LoadPair(sa + n - part, sb + n - part, part),
+                                     LoadPair(da + n - part, db + n - part, part), k);
+        if (n < 8 && n > 4) {
+            StorePair(da, db, ModulateOver8(LoadPair(sa, sb, 4), LoadPair(da, db, 4), k), 4);
+        } else {
+            for (int i = 0; i < whole; i += 8) {
+                Store8(da + i, ModulateOver8(Load8(sa + i), Load8(da + i), k));
+                if (db != da) Store8(db + i, ModulateOver8(Load8(sb + i), Load8(db + i), k));
+            }
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), tail);
+        StorePair(da + n - part, db + n - part, tail, part);
     }
 }
 #endif
@@ -772,6 +840,46 @@ void BlendRowConst(const Blend& blend, uint32_t* d, uint32_t s, int n) {
 }
 
 namespace {
+// Pixels [i0, i1) x [j0, j1) from the stage 0 texels at (fx, fy) on, one to
+// one, times color and blended; no second stage.
+void TexelRows(const State& st, int i0, int i1, int j0, int j1, int fx, int fy, uint32_t color) {
+    const Target& tg = st.target;
+    const Texture& t0 = st.tex[0];
+    const int n = i1 - i0;
+    uint32_t* d = tg.pixels + size_t(j0) * tg.pitch + i0;
+    const uint32_t* s = t0.pixels + size_t(fy) * t0.pitch + fx;
+    if (color == 0xFFFFFFFFu) {
+        if (st.blend.kind == BlendKind::Copy && n == tg.pitch && n == t0.pitch) {
+            // Whole rows on both sides: one block.
+            std::memcpy(d, s, size_t(n) * size_t(j1 - j0) * 4);
+            return;
+        }
+        for (int j = j0; j < j1; ++j, d += tg.pitch, s += t0.pitch) BlendRow(st.blend, d, s, n);
+        return;
+    }
+    // A coloured copy over the destination (text, tinted sprites): one pass.
+    if (st.blend.kind == BlendKind::Over) {
+        ModulateOverRows(d, size_t(tg.pitch), s, size_t(t0.pitch), color, n, j1 - j0);
+        return;
+    }
+    auto& row = RowBuffer(size_t(n));
+    for (int j = j0; j < j1; ++j, d += tg.pitch, s += t0.pitch) {
+        std::memcpy(row.data(), s, size_t(n) * 4);
+        ModulateRowConst(row.data(), n, color);
+        BlendRow(st.blend, d, row.data(), n);
+    }
+}
+}  // namespace
+
+void DrawTexels(const State& st, int x, int y, int width, int height, int u, int v, uint32_t color) {
+    const int i0 = std::max(x, st.clipLeft), j0 = std::max(y, st.clipTop);
+    const int i1 = int(std::min<int64_t>(int64_t(x) + width, st.clipRight));
+    const int j1 = int(std::min<int64_t>(int64_t(y) + height, st.clipBottom));
+    if (i0 >= i1 || j0 >= j1) return;
+    TexelRows(st, i0, i1, j0, j1, u + (i0 - x), v + (j0 - y), color);
+}
+
+namespace {
 inline bool AxisQuadShape(const State& st, const GfxVertex* v) {
     const GfxVertex &tl = v[0], &bl = v[1], &tr = v[2], &br = v[3];
     if (!(tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y)) return false;
@@ -834,23 +942,8 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
     // 1:1 copy of texels: both filters reproduce them exactly.
     int fx = 0, fy = 0;
     bool exact = t0.pixels && OneToOne(ux0, i0, i1, t0.width, &fx) && OneToOne(vy0, j0, j1, t0.height, &fy);
-    if (exact && !t1.pixels && color == 0xFFFFFFFFu) {
-        if (st.blend.kind == BlendKind::Copy && n == tg.pitch && n == t0.pitch) {
-            // Whole rows on both sides: one block.
-            std::memcpy(tg.pixels + size_t(j0) * tg.pitch, t0.pixels + size_t(fy) * t0.pitch,
-                        size_t(n) * size_t(j1 - j0) * 4);
-            return true;
-        }
-        for (int j = j0; j < j1; ++j)
-            BlendRow(st.blend, tg.pixels + size_t(j) * tg.pitch + i0,
-                     t0.pixels + size_t(fy + (j - j0)) * t0.pitch + fx, n);
-        return true;
-    }
-
-    // A coloured 1:1 copy over the destination (text, tinted sprites): one pass.
-    if (exact && !t1.pixels && st.blend.kind == BlendKind::Over) {
-        ModulateOverRows(tg.pixels + size_t(j0) * tg.pitch + i0, size_t(tg.pitch), t0.pixels + size_t(fy) * t0.pitch + fx,
-                         size_t(t0.pitch), color, n, j1 - j0);
+    if (exact && !t1.pixels) {
+        TexelRows(st, i0, i1, j0, j1, fx, fy, color);
         return true;
     }
 

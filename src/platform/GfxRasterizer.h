@@ -113,6 +113,12 @@ void DrawTriangle(const State& st, const GfxVertex& a, const GfxVertex& b, const
 bool DrawAxisQuad(const State& st, const GfxVertex* v);
 // True when DrawAxisQuad would draw these vertices.
 bool IsAxisQuad(const State& st, const GfxVertex* v);
+// Texels one to one, as DrawAxisQuad draws a quad from (x - 0.5, y - 0.5) to
+// (x + width - 0.5, y + height - 0.5) whose texture coordinates map it onto
+// the texels from (u, v) on: pixel (x + i, y + j) inside the clip takes texel
+// (u + i, v + j) of stage 0 times color, blended. Stage 1 is unbound and the
+// texels lie inside the texture.
+void DrawTexels(const State& st, int x, int y, int width, int height, int u, int v, uint32_t color);
 void DrawLine(const State& st, const GfxVertex& a, const GfxVertex& b);
 
 }  // namespace plat::raster

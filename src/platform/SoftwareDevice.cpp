@@ -589,6 +589,72 @@ HResult SoftwareDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex,
     return kGfxOk;
 }
 
+namespace {
+// The strip DrawTexelRects stands for.
+void TexelRectVertices(const GfxTexelRect& r, GfxVertex* v) {
+    float x0 = float(r.x) - 0.5f, y0 = float(r.y) - 0.5f, x1 = x0 + float(r.width), y1 = y0 + float(r.height);
+    float w = float(r.texture->Width()), h = float(r.texture->Height());
+    float u0 = float(r.u) / w, v0 = float(r.v) / h, u1 = float(r.u + r.width) / w, v1 = float(r.v + r.height) / h;
+    v[0] = GfxVertex{x0, y0, 0, 1, r.color, u0, v0, 0, 0};
+    v[1] = GfxVertex{x0, y1, 0, 1, r.color, u0, v1, 0, 0};
+    v[2] = GfxVertex{x1, y0, 0, 1, r.color, u1, v0, 0, 0};
+    v[3] = GfxVertex{x1, y1, 0, 1, r.color, u1, v1, 0, 0};
+}
+}  // namespace
+
+HResult SoftwareDevice::DrawTexelRects(const GfxTexelRect* rects, uint32_t count) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!rects || count == 0) return kGfxInvalidCall;
+    for (uint32_t k = 0; k < count; ++k) {
+        const GfxTexelRect& r = rects[k];
+        if (!r.texture || r.width <= 0 || r.height <= 0 || r.u < 0 || r.v < 0 || r.u > r.texture->Width() - r.width ||
+            r.v > r.texture->Height() - r.height)
+            return kGfxInvalidCall;
+    }
+    ++mStats.draws;
+    mLastPrimitive = kPrimTriangleStrip;
+    mLastVertices.clear();
+    RasterSetup setup;
+    if (!PrepareState(setup)) return kGfxOk;
+    raster::State& st = setup.st;
+    GfxTexture* bound = nullptr;
+    GfxRect drawn{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    const bool direct = st.fastPaths && !st.tex[1].pixels;
+    for (uint32_t k = 0; k < count; ++k) {
+        const GfxTexelRect& r = rects[k];
+        if (r.texture != bound) {
+            bound = r.texture;
+            GfxSurface* level = bound->Level();
+            st.tex[0].pixels = level->Texels32();
+            st.tex[0].width = level->Width();
+            st.tex[0].height = level->Height();
+            st.tex[0].pitch = level->Texels32Pitch();
+            st.tex[0].linear = mSamplerStates[0][kSampMagFilter] == kFilterLinear;
+        }
+        drawn.left = std::min(drawn.left, r.x);
+        drawn.top = std::min(drawn.top, r.y);
+        drawn.right = int32_t(std::max<int64_t>(drawn.right, int64_t(r.x) + r.width));
+        drawn.bottom = int32_t(std::max<int64_t>(drawn.bottom, int64_t(r.y) + r.height));
+        if (direct) {
+            raster::DrawTexels(st, r.x, r.y, r.width, r.height, r.u, r.v, r.color);
+            continue;
+        }
+        GfxVertex v[4];
+        TexelRectVertices(r, v);
+        if (st.fastPaths && raster::DrawAxisQuad(st, v)) continue;
+        raster::DrawTriangle(st, v[0], v[1], v[2]);
+        raster::DrawTriangle(st, v[1], v[2], v[3]);
+    }
+    if (mRenderTarget == mBackBuffer) {
+        drawn.left = std::max(drawn.left, st.clipLeft);
+        drawn.top = std::max(drawn.top, st.clipTop);
+        drawn.right = std::min(drawn.right, st.clipRight);
+        drawn.bottom = std::min(drawn.bottom, st.clipBottom);
+        NoteWrite(mRenderTarget, drawn);
+    }
+    return kGfxOk;
+}
+
 uint32_t SoftwareDevice::GetRenderState(uint32_t state) const {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     return state < kRsCount ? mRenderStates[state] : 0;

@@ -39,6 +39,15 @@ struct GfxStats {
     int renderTargetSwitches = 0;
 };
 
+// One rectangle of DrawTexelRects: the destination pixels from (x, y) on
+// take the texels of `texture` from (u, v) on, one to one.
+struct GfxTexelRect {
+    GfxTexture* texture = nullptr;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    int32_t u = 0, v = 0;
+    uint32_t color = 0;  // premultiplied 0xAARRGGBB
+};
+
 class SoftwareDevice : public GfxObject {
 public:
     SoftwareDevice(const GfxPresentParams& params, std::unique_ptr<GfxPresenter> presenter, bool allow16Bit);
@@ -83,6 +92,14 @@ public:
     HResult DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t count);
     HResult DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex, uint32_t numVertices, uint32_t count,
                                    const void* indices, uint32_t indexFormat, const void* vertices, uint32_t stride);
+    // Texel rectangles in order, each with its own texture on stage 0 (the
+    // stage's binding is neither used nor changed), under the current blend,
+    // viewport, scissor and stage 1. Each gives the pixels of a triangle strip
+    // from (x - 0.5, y - 0.5) to (x + width - 0.5, y + height - 0.5) whose
+    // texture coordinates are (u, v) to (u + width, v + height) over the
+    // texture's size, when those are exact (power-of-two sizes). The texels
+    // must lie inside the texture.
+    HResult DrawTexelRects(const GfxTexelRect* rects, uint32_t count);
 
     uint32_t GetAvailableTextureMem() const { return 512u << 20; }
 
@@ -102,7 +119,7 @@ public:
     GfxRect TakeWrites(GfxSurface* surface);
     GfxStats Stats() const;
     void ResetStats();
-    // Vertices of the last draw call, as sent.
+    // Vertices of the last draw call, as sent (none for texel rectangles).
     std::vector<GfxVertex> LastVertices() const;
     uint32_t LastPrimitive() const;
 

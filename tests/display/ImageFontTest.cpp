@@ -176,7 +176,8 @@ TEST_F(ImageFontTest, ScaledLayersUseAHalfSizeStrip) {
     EXPECT_EQ(font->GetHeight(), 3);  // unchanged until something measures
     EXPECT_EQ(font->CharWidth('V'), 6);
     EXPECT_EQ(font->GetHeight(), 6);
-    font->SetPointSize(10);
+    EXPECT_EQ(font->StringWidth("AV"), 5 + 6 + (-3 + 1));
+    font->SetPointSize(10);  // measures made at 20 are forgotten
     EXPECT_EQ(font->StringWidth("AV"), 2 + 3 + int((-3 + 1) * 0.5));
     std::vector<Rect> rects;
     RecordingImage dest(50, 50);
@@ -264,7 +265,8 @@ TEST_F(ImageFontTest, SheetsAreSharedByResolvedPath) {
 // Glyphs drawn into a device image in few calls give the pixels of one draw
 // per glyph: translucent glyphs that overlap their neighbours and cross
 // texture pieces, three layers in four order buckets with their colours,
-// an additive layer, the context's draw mode, translation and clipping.
+// an additive layer, the context's draw mode, translation and clipping, on
+// whole pixels (texel rectangles) and on half pixels (indexed quads).
 TEST_F(ImageFontTest, GlyphRunsGiveThePixelsOfGlyphByGlyphDraws) {
     plat::ImageData sheet;
     sheet.width = 160;
@@ -314,6 +316,13 @@ TEST_F(ImageFontTest, GlyphRunsGiveThePixelsOfGlyphByGlyphDraws) {
         // Glyphs a pixel apart: more calls than one run holds.
         whole.SetDrawMode(DRAWMODE_NORMAL);
         whole.DrawString("AB" + std::string(400, 'F') + "HG", -30, 97);
+        // A clip on half pixels: the glyphs it cuts are not whole texel rectangles.
+        Graphics half(dest);
+        half.SetFont(font.get());
+        half.mTransX = 0.5f;
+        half.SetClipRect(20, 0, 100, 90);
+        half.SetColor(Color(200, 255, 120, 160));
+        half.DrawString("BADGE", 10, 60);
     };
     auto background = Pattern(170, 100, 3, true);
     auto batched = MakeImage(170, 100, background);

@@ -146,6 +146,41 @@ TEST(Rasterizer, RowLoopsMatchSinglePixels) {
     SetWideSimd(true);
 }
 
+// Texels times a colour over the destination round every product as Mul8
+// on every path: each channel value of the colour against each texel value.
+TEST(Rasterizer, ColouredRowsRoundEveryProduct) {
+    using namespace raster;
+    std::vector<uint32_t> texels(256 * 4), target(256 * 4);
+    for (uint32_t x = 0; x < 256 * 4; ++x) texels[x] = (x & 255) * 0x01010101u;  // four equal rows
+    State st;
+    st.target = Target{target.data(), 256, 4, 256};
+    st.clipRight = 256;
+    st.clipBottom = 4;
+    st.tex[0] = Texture{texels.data(), 256, 4, 256, false};
+    st.blend.kind = BlendKind::Over;
+    const auto bg = Pattern(256, 4, 31);
+    for (bool wide : {false, true}) {
+        if (wide && !WideSimdAvailable()) continue;
+        SetWideSimd(wide);
+        for (uint32_t m = 0; m < 256; ++m) {
+            // Each channel of the colour a different value; rows of 256, 13 and 3 pixels.
+            const uint32_t color = (m << 24) | ((m ^ 0x5A) << 16) | ((255 - m) << 8) | ((m * 7) & 0xFF);
+            target = bg;
+            DrawTexels(st, 0, 0, 256, 1, 0, 0, color);
+            DrawTexels(st, 0, 1, 13, 2, 200, 0, color);
+            DrawTexels(st, 20, 1, 3, 3, 97, 0, color);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 256; ++x) {
+                    int u = y == 0 ? x : x < 13 ? (y < 3 ? 200 + x : -1) : x >= 20 && x < 23 ? 97 + x - 20 : -1;
+                    uint32_t d = bg[size_t(y) * 256 + x];
+                    uint32_t want = u < 0 ? d : Over(Modulate(texels[size_t(u)], color), d);
+                    ASSERT_EQ(target[size_t(y) * 256 + x], want) << x << "," << y << " colour " << color << " wide " << wide;
+                }
+        }
+    }
+    SetWideSimd(true);
+}
+
 // A coloured 1:1 quad over a background (text, tinted sprites) is every
 // texel times the colour, blended over, on every path: rows of every width
 // from 1 to 17 (whole vector steps, overlapping last steps, short rows) and a
@@ -778,4 +813,90 @@ TEST_F(DeviceTest, IndexedQuadsAndStreams) {
     EXPECT_EQ(Px(3, 3), 0x01010101u);
     mDevice->SetStreamSource(0, nullptr, 0, 36);
     vb->Release();
+}
+
+// Texel rectangles give the pixels of the strips they stand for: rows of
+// every width from 1 to 20 at positions in, across and off the target's
+// edges, under a scissor, in every draw mode, white, coloured and
+// translucent, with both filters, a second stage bound or not, on every
+// path; several rectangles of two textures in one call draw in order.
+TEST_F(DeviceTest, TexelRectsGiveThePixelsOfTheirStrips) {
+    auto small = Pattern(32, 16, 11), big = Pattern(64, 32, 12);
+    for (int k = 0; k < 64 * 32; k += 5) big[k] = 0;
+    for (int k = 2; k < 64 * 32; k += 3) big[k] |= 0xFF000000u;
+    GfxTexture* textures[2] = {Texture(32, 16, small), Texture(64, 32, big)};
+    GfxTexture* mask = Texture(4, 4, Pattern(4, 4, 13));
+    const uint32_t colors[] = {0xFFFFFFFFu, 0xFF281D12u, 0x50000000u, 0xC0806040u};
+    std::mt19937 rng(21);
+    for (int trial = 0; trial < 240; ++trial) {
+        const int mode = trial % 5;
+        Mode(mode);
+        Filter(trial % 2);
+        mDevice->SetTexture(1, trial % 7 == 6 ? mask : nullptr);
+        if (trial % 4 == 3) {
+            mDevice->SetRenderState(kRsScissorTestEnable, 1);
+            mDevice->SetScissorRect(GfxRect{3, 5, 20 + trial % 9, 27});
+        } else {
+            mDevice->SetRenderState(kRsScissorTestEnable, 0);
+        }
+        GfxTexelRect rects[3];
+        for (int r = 0; r < 3; ++r) {
+            GfxTexelRect& t = rects[r];
+            t.texture = textures[(trial + r) % 2];
+            t.width = r == 0 ? 1 + trial % 20 : 1 + int(rng() % 20);
+            t.height = 1 + int(rng() % 12);
+            t.u = int(rng() % uint32_t(t.texture->Width() - t.width + 1));
+            t.v = int(rng() % uint32_t(t.texture->Height() - t.height + 1));
+            t.x = int(rng() % 44) - 8;
+            t.y = int(rng() % 44) - 8;
+            t.color = colors[(trial / 5 + r) % 4];
+        }
+        const int count = 1 + trial % 3;
+        auto bg = Pattern(32, 32, trial + 40);
+        for (int path = 0; path < 3; ++path) {
+            if (path == 2 && !raster::WideSimdAvailable()) continue;
+            mDevice->SetFastPaths(path != 0);
+            raster::SetWideSimd(path == 2);
+            std::vector<uint32_t> want, got;
+            for (int y = 0; y < 32; ++y) std::memcpy(mTarget->Row32(y), &bg[y * 32], 128);
+            for (int r = 0; r < count; ++r) {
+                const GfxTexelRect& t = rects[r];
+                float w = float(t.texture->Width()), h = float(t.texture->Height());
+                GfxVertex v[4];
+                Quad(v, t.x - 0.5f, t.y - 0.5f, t.x + t.width - 0.5f, t.y + t.height - 0.5f, t.u / w, t.v / h,
+                     (t.u + t.width) / w, (t.v + t.height) / h, t.color);
+                for (GfxVertex& q : v) q.u2 = q.v2 = 0;
+                mDevice->SetTexture(0, t.texture);
+                DrawQuad(v);
+            }
+            want = Pixels();
+            for (int y = 0; y < 32; ++y) std::memcpy(mTarget->Row32(y), &bg[y * 32], 128);
+            mDevice->SetTexture(0, mask);
+            ASSERT_EQ(mDevice->DrawTexelRects(rects, uint32_t(count)), kGfxOk);
+            EXPECT_EQ(mDevice->GetTexture(0), mask);  // the binding is left alone
+            got = Pixels();
+            ASSERT_EQ(got, want) << "trial " << trial << " path " << path;
+        }
+    }
+    raster::SetWideSimd(true);
+    mDevice->SetFastPaths(true);
+    // Texels outside the texture, no texture or nothing to draw: refused, nothing drawn.
+    Mode(4);
+    mDevice->SetRenderState(kRsScissorTestEnable, 0);
+    Fill(0);
+    mDevice->ResetStats();
+    const GfxTexelRect bad[] = {{textures[0], 0, 0, 4, 4, 29, 0, ~0u}, {textures[0], 0, 0, 4, 4, 0, 13, ~0u},
+                                {textures[0], 0, 0, 4, 4, -1, 0, ~0u}, {nullptr, 0, 0, 4, 4, 0, 0, ~0u},
+                                {textures[0], 0, 0, 0, 4, 0, 0, ~0u}};
+    for (const GfxTexelRect& r : bad) {
+        const GfxTexelRect pair[] = {{textures[0], 8, 8, 4, 4, 0, 0, ~0u}, r};
+        EXPECT_EQ(mDevice->DrawTexelRects(pair, 2), kGfxInvalidCall);
+    }
+    EXPECT_EQ(mDevice->DrawTexelRects(bad, 0), kGfxInvalidCall);
+    EXPECT_EQ(mDevice->Stats().draws, 0);
+    EXPECT_EQ(Pixels(), std::vector<uint32_t>(32 * 32, 0u));
+    const GfxTexelRect corner{textures[0], 28, 28, 4, 4, 28, 12, ~0u};
+    ASSERT_EQ(mDevice->DrawTexelRects(&corner, 1), kGfxOk);
+    EXPECT_EQ(Px(31, 31), small[15 * 32 + 31]);
+    EXPECT_EQ(mDevice->Stats().draws, 1);
 }
