@@ -274,29 +274,13 @@ int D3DInterface::Init(SDL_Window* window, bool windowed) {
     mScreenImage->ForceAlphaFlags(false, false);
 
     delete mDrawBuffer;
-    mDrawBuffer = new Image(this);
-    mDrawBuffer->Create(appW, appH);
-    mDrawBuffer->ForceAlphaFlags(false, false);
-    mDrawBuffer->mTextureFlags = TextureFlagMinSubdivide | TextureFlagKeep8888 | TextureFlagRenderTarget;
-    CreateImageTextures(mDrawBuffer);
-    GfxSurface* surface = nullptr;
-    TexturePieceSet* pieces = mDrawBuffer->mTextures;
-    if (pieces && pieces->mPieces.size() == 1 && pieces->mPieces[0].mTexture) {
-        CheckD3DResult(pieces->mPieces[0].mTexture->GetSurfaceLevel(0, &surface), "GetSurfaceLevel");
-        mDrawBuffer->mTextureFlags |= TextureFlagSurfaceIsTexture;
-    } else {
-        uint32_t fmt = pieces && pieces->mFormat ? pieces->mFormat : mTextureFormat;
-        CheckD3DResult(mDevice->CreateRenderTarget(appW, appH, fmt, 0, 0, false, &surface), "Create Surface");
-    }
-    if (surface) {
-        mDevice->ColorFill(surface, nullptr, 0);
-        mDrawBuffer->WrapSurface(surface);
-        mDrawBuffer->mWidth = appW;
-        mDrawBuffer->mHeight = appH;
-        surface->Release();
-    }
-    mDrawBuffer->mNoReadback = true;
-    mDrawBuffer->ForceAlphaFlags(false, false);
+    mDrawBuffer = MakeAppTarget(appW, appH);
+    // Stretched, the last presented frame is kept in a target of its own,
+    // which the stretch reads: the band helpers then never read the draw
+    // buffer the next frame is drawn into.
+    delete mPresentedImage;
+    mPresentedImage = mPresentStretched ? MakeAppTarget(appW, appH) : nullptr;
+    mPresentedValid = false;
 
     mRenderTarget = mDrawBuffer;
     mScissorEnabled = false;
@@ -312,6 +296,33 @@ int D3DInterface::Init(SDL_Window* window, bool windowed) {
     return RESULT_OK;
 }
 
+Image* D3DInterface::MakeAppTarget(int width, int height) {
+    Image* image = new Image(this);
+    image->Create(width, height);
+    image->ForceAlphaFlags(false, false);
+    image->mTextureFlags = TextureFlagMinSubdivide | TextureFlagKeep8888 | TextureFlagRenderTarget;
+    CreateImageTextures(image);
+    GfxSurface* surface = nullptr;
+    TexturePieceSet* pieces = image->mTextures;
+    if (pieces && pieces->mPieces.size() == 1 && pieces->mPieces[0].mTexture) {
+        CheckD3DResult(pieces->mPieces[0].mTexture->GetSurfaceLevel(0, &surface), "GetSurfaceLevel");
+        image->mTextureFlags |= TextureFlagSurfaceIsTexture;
+    } else {
+        uint32_t fmt = pieces && pieces->mFormat ? pieces->mFormat : mTextureFormat;
+        CheckD3DResult(mDevice->CreateRenderTarget(width, height, fmt, 0, 0, false, &surface), "Create Surface");
+    }
+    if (surface) {
+        mDevice->ColorFill(surface, nullptr, 0);
+        image->WrapSurface(surface);
+        image->mWidth = width;
+        image->mHeight = height;
+        surface->Release();
+    }
+    image->mNoReadback = true;
+    image->ForceAlphaFlags(false, false);
+    return image;
+}
+
 void D3DInterface::Cleanup() {
     std::lock_guard<std::recursive_mutex> lock(mDeviceLock);
     EndDraw();
@@ -323,6 +334,9 @@ void D3DInterface::Cleanup() {
     mCursorArea = nullptr;
     delete mDrawBuffer;
     mDrawBuffer = nullptr;
+    delete mPresentedImage;
+    mPresentedImage = nullptr;
+    mPresentedValid = false;
     delete mScreenImage;
     mScreenImage = nullptr;
     if (mBackBuffer) mBackBuffer->Release();
@@ -409,7 +423,7 @@ RedrawResult D3DInterface::Redraw() {
         ForgetCursorArea();
         if (mClearBorders) mScreenImage->ClearRect(Rect(0, 0, mScreenImage->mWidth, mScreenImage->mHeight));
         if (mPresentStretched) TakeDrawBufferChanges();
-        mFrameKept = mPresentStretched && !mPresentedFrame.empty();
+        mFrameKept = mPresentStretched && mPresentedValid;
     }
     if (changed.mWidth > 0 && changed.mHeight > 0) {
         if (mPresentStretched) {
@@ -426,7 +440,8 @@ RedrawResult D3DInterface::Redraw() {
                 int y1 = mPresentRect.mY + int(std::ceil((changed.mY + changed.mHeight + 1) * sy)) + 1;
                 clip = FRect(float(x0), float(y0), float(x1 - x0), float(y1 - y0)).Intersection(dest);
             }
-            mScreenImage->BlitStretched(mDrawBuffer, dest, app, clip, gColorWhite, copy);
+            mScreenImage->BlitStretched(mPresentedValid ? mPresentedImage : mDrawBuffer, dest, app, clip, gColorWhite,
+                                         copy);
         } else {
             mScreenImage->Blit(mDrawBuffer, float(mPresentRect.mX + changed.mX), float(mPresentRect.mY + changed.mY),
                                FRect(float(changed.mX), float(changed.mY), float(changed.mWidth),
@@ -443,14 +458,17 @@ RedrawResult D3DInterface::Redraw() {
 
 Rect D3DInterface::TakeDrawBufferChanges() {
     GfxSurface* surface = mDrawBuffer ? mDrawBuffer->GetRenderSurface() : nullptr;
+    GfxSurface* keptSurface = mPresentedImage ? mPresentedImage->GetRenderSurface() : nullptr;
     int w = mAppRect.mWidth, h = mAppRect.mHeight;
-    if (!surface || surface->BytesPerPixel() != 4 || surface->Width() < w || surface->Height() < h || w <= 0 ||
-        h <= 0) {
-        mPresentedFrame.clear();
+    auto fits = [w, h](const GfxSurface* s) {
+        return s && s->BytesPerPixel() == 4 && s->Width() >= w && s->Height() >= h;
+    };
+    if (!fits(surface) || !fits(keptSurface) || w <= 0 || h <= 0) {
+        mPresentedValid = false;
         return mAppRect;
     }
-    bool fresh = mPresentedFrame.size() != size_t(w) * h;
-    if (fresh) mPresentedFrame.assign(size_t(w) * h, 0);
+    bool fresh = !mPresentedValid;
+    mPresentedValid = true;
     // Only what the device wrote since the last look can differ.
     plat::GfxRect written = mDevice->TakeWrites(surface);
     if (fresh) written = plat::GfxRect{0, 0, w, h};
@@ -459,7 +477,7 @@ Rect D3DInterface::TakeDrawBufferChanges() {
     int top = h, bottom = -1, left = w, right = -1;
     for (int y = y0; y < y1 && x0 < x1; ++y) {
         const uint32_t* row = surface->Row32(y);
-        uint32_t* kept = &mPresentedFrame[size_t(y) * w];
+        uint32_t* kept = keptSurface->Row32(y);
         if (!fresh && std::memcmp(row + x0, kept + x0, size_t(x1 - x0) * 4) == 0) continue;
         int a = x0, b = x1 - 1;
         if (!fresh) {

@@ -106,9 +106,11 @@ public:
     plat::GfxRect mCursorSaveRect;
     plat::GfxRect mCursorScreenRect;
     RenderState mAppliedState;
-    // The draw buffer as last presented, while the back buffer still holds
-    // it (no one but Redraw and the cursor overlay wrote there since).
-    std::vector<uint32_t> mPresentedFrame;
+    // The draw buffer as last presented (stretched presentation only), while
+    // the back buffer still holds it (no one but Redraw and the cursor
+    // overlay wrote there since); valid once a whole frame was taken in.
+    Image* mPresentedImage = nullptr;
+    bool mPresentedValid = false;
     bool mFrameKept = false;
     uint64_t mBackWritesSeen = 0;
 
@@ -131,6 +133,8 @@ public:
     void AddFont(DisplayFont* font);
     void RemoveFont(DisplayFont* font);
     plat::HResult CreateRenderTarget(int width, int height, uint32_t format, plat::GfxSurface** out);
+    // A render target image of the given size, cleared.
+    Image* MakeAppTarget(int width, int height);
     Image* GetDrawBuffer() const { return mDrawBuffer; }
     bool HasMultiTexture() const { return mMultiTexture; }
     static std::string ResultName(int code);
@@ -146,7 +150,7 @@ public:
     int CursorY() const { return int32_t(uint32_t(mCursorPos.load())); }
     bool DrawCursor();
     bool RestoreCursorArea();
-    // The part of the draw buffer that differs from mPresentedFrame, which
+    // The part of the draw buffer that differs from mPresentedImage, which
     // takes the new pixels; the whole buffer when it cannot be compared.
     Rect TakeDrawBufferChanges();
     void ForgetCursorArea() { mCursorAreaSaved = false; }

@@ -206,6 +206,9 @@ TEST_F(PresentTest, OnlyTheChangeIsDrawnAgainWithTheSamePixels) {
         D()->GetDrawBuffer()->FillRect(Rect(405, 333, 37, 23), Color(0x80FF0000u), State(DRAWMODE_NORMAL));
         D()->GetDrawBuffer()->FillRect(Rect(795, 597, 5, 3), Color(0xFFFFFFFFu), State(DRAWMODE_COPY));
         ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
+        // The changed corner reached the screen (not a stale copy of the frame before).
+        const Rect& pr = D()->mPresentRect;
+        EXPECT_EQ(FramePx(pr.mX + pr.mWidth - 1, pr.mY + pr.mHeight - 1), 0xFFFFFFFFu);
         std::vector<uint32_t> kept = Presenter()->LastFrame();
         // A write into the back buffer from elsewhere: everything is drawn again.
         D()->mDevice->ColorFill(D()->mBackBuffer, nullptr, 0xFFFFFFFFu);
