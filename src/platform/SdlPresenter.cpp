@@ -65,18 +65,7 @@ bool RendersOnProcessor(SDL_Renderer* renderer) {
     return false;
 }
 
-// True when the window's X server offers no direct rendering (DRI2/DRI3, as
-// under Xvfb): OpenGL there is always drawn by the processor, so the renderer
-// is not worth loading the driver for.
-bool XServerWithoutDirectRendering(SDL_Window* window) {
-    SDL_SysWMinfo wm;
-    SDL_VERSION(&wm.version);
-    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return false;
-    int opcode, event, error;
-    Display* d = wm.info.x11.display;
-    return !XQueryExtension(d, "DRI3", &opcode, &event, &error) && !XQueryExtension(d, "DRI2", &opcode, &event, &error);
-}
-
+// The X display and window of an SDL window on an X server.
 bool X11Of(SDL_Window* window, Display** display, ::Window* xwindow) {
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
@@ -84,6 +73,17 @@ bool X11Of(SDL_Window* window, Display** display, ::Window* xwindow) {
     *display = wm.info.x11.display;
     *xwindow = wm.info.x11.window;
     return true;
+}
+
+// True when the window's X server offers no direct rendering (DRI2/DRI3, as
+// under Xvfb): OpenGL there is always drawn by the processor, so the renderer
+// is not worth loading the driver for.
+bool XServerWithoutDirectRendering(SDL_Window* window) {
+    Display* d = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Of(window, &d, &xwindow)) return false;
+    int opcode, event, error;
+    return !XQueryExtension(d, "DRI3", &opcode, &event, &error) && !XQueryExtension(d, "DRI2", &opcode, &event, &error);
 }
 
 bool gXErrorSeen = false;

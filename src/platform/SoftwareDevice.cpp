@@ -645,13 +645,11 @@ HResult SoftwareDevice::DrawTexelRects(const GfxTexelRect* rects, uint32_t count
         raster::DrawTriangle(st, v[0], v[1], v[2]);
         raster::DrawTriangle(st, v[1], v[2], v[3]);
     }
-    if (mRenderTarget == mBackBuffer) {
-        drawn.left = std::max(drawn.left, st.clipLeft);
-        drawn.top = std::max(drawn.top, st.clipTop);
-        drawn.right = std::min(drawn.right, st.clipRight);
-        drawn.bottom = std::min(drawn.bottom, st.clipBottom);
-        NoteWrite(mRenderTarget, drawn);
-    }
+    drawn.left = std::max(drawn.left, st.clipLeft);
+    drawn.top = std::max(drawn.top, st.clipTop);
+    drawn.right = std::min(drawn.right, st.clipRight);
+    drawn.bottom = std::min(drawn.bottom, st.clipBottom);
+    NoteWrite(mRenderTarget, drawn);
     return kGfxOk;
 }
 

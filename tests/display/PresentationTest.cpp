@@ -16,6 +16,13 @@ protected:
     void FillDrawBuffer(uint32_t color) {
         D()->GetDrawBuffer()->FillRect(Rect(0, 0, 800, 600), Color(color), State(DRAWMODE_COPY));
     }
+    // Full screen on a desktop of width x height.
+    int InitOnDesktop(int width, int height) {
+        return Init(false, [=](FakeSystem& f) {
+            f.desktopW = width;
+            f.desktopH = height;
+        });
+    }
     uint32_t FramePx(int x, int y) { return Presenter()->LastFrame()[size_t(y) * Presenter()->FrameWidth() + x]; }
 };
 }  // namespace
@@ -116,11 +123,7 @@ TEST_F(PresentTest, CursorThreadSkipsWhileTheLockIsHeld) {
 }
 
 TEST_F(PresentTest, LetterboxedFullScreen) {
-    ASSERT_EQ(Init(false, [](FakeSystem& f) {
-        f.desktopW = 1920;
-        f.desktopH = 1080;
-    }),
-              RESULT_OK);
+    ASSERT_EQ(InitOnDesktop(1920, 1080), RESULT_OK);
     FillDrawBuffer(0xFF336699u);
     D()->mDevice->ColorFill(D()->mBackBuffer, nullptr, 0xFFFFFFFFu);
     ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
@@ -158,11 +161,7 @@ TEST_F(PresentTest, ScreenImageAndMinimisedDrawing) {
 }
 
 TEST_F(PresentTest, StretchedPresentationScalesTheDrawBuffer) {
-    ASSERT_EQ(Init(false, [](FakeSystem& f) {
-        f.desktopW = 1600;
-        f.desktopH = 900;
-    }),
-              RESULT_OK);
+    ASSERT_EQ(InitOnDesktop(1600, 900), RESULT_OK);
     ASSERT_EQ(D()->mPresentRect, Rect(200, 0, 1200, 900));
     // Left half red, right half blue: the stretched halves meet in the middle.
     D()->GetDrawBuffer()->FillRect(Rect(0, 0, 400, 600), Color(0xFFFF0000u), State(DRAWMODE_COPY));
@@ -226,11 +225,7 @@ TEST_F(PresentTest, OnlyTheChangeIsDrawnAgainWithTheSamePixels) {
 // lies, from what the device wrote or what was written through a lock;
 // pixels written again with the same values are no change.
 TEST_F(PresentTest, ChangesAreFoundToThePixel) {
-    ASSERT_EQ(Init(false, [](FakeSystem& f) {
-        f.desktopW = 1920;
-        f.desktopH = 1080;
-    }),
-              RESULT_OK);
+    ASSERT_EQ(InitOnDesktop(1920, 1080), RESULT_OK);
     FillDrawBuffer(0xFF204060u);
     EXPECT_EQ(D()->TakeDrawBufferChanges(), Rect(0, 0, 800, 600));  // the first look: all of it
     EXPECT_EQ(D()->TakeDrawBufferChanges(), Rect(0, 0, 0, 0));

@@ -730,6 +730,10 @@ TEST_F(DeviceTest, WrittenAreaOfAFollowedSurface) {
     EXPECT_TRUE(drawn.left <= 10 && drawn.top <= 12 && drawn.right >= 14 && drawn.bottom >= 15);
     EXPECT_TRUE(drawn.left >= 8 && drawn.top >= 10 && drawn.right <= 17 && drawn.bottom <= 18);
     EXPECT_EQ(Px(12, 13), 0xFFFFFFFFu);
+    // Texel rectangles: their area, clipped.
+    const GfxTexelRect texels{t, 31, 20, 2, 2, 0, 0, ~0u};
+    ASSERT_EQ(d->DrawTexelRects(&texels, 1), kGfxOk);
+    EXPECT_TRUE(same(d->TakeWrites(mTarget), GfxRect{31, 20, 32, 22}));
     // Written through a lock: all of it.
     GfxSurface* sys = nullptr;
     ASSERT_EQ(d->CreateOffscreenPlainSurface(32, 32, kFormatA8R8G8B8, kPoolSystemMem, &sys), kGfxOk);
