@@ -1,5 +1,7 @@
 #include "display/FontLayer.h"
 
+#include <algorithm>
+
 FontLayer::FontLayer(const FontLayer& other)
     : mFontData(other.mFontData),
       mRequiredTags(other.mRequiredTags),
@@ -35,4 +37,39 @@ CharData& FontLayer::MakeChar(int code) {
     auto& page = mGlyphPages[(code >> 8) & 0xFF];
     if (!page) page = std::make_unique<GlyphPage>();
     return page->mChars[code & 0xFF];
+}
+
+GlyphTexels::Glyph& GlyphTexels::At(Pages& pages, int code) {
+    auto& page = pages[(code >> 8) & 0xFF];
+    if (!page) page = std::make_unique<std::array<Glyph, 256>>();
+    return (*page)[code & 0xFF];
+}
+
+GlyphTexels::Tint* GlyphTexels::TintFor(uint32_t color) {
+    ++mClock;
+    for (Tint& tint : mTints)
+        if (tint.mUsed && tint.mColor == color) {
+            tint.mUsed = mClock;
+            return &tint;
+        }
+    if (std::find(mRecent.begin(), mRecent.end(), color) == mRecent.end()) {
+        mRecent[mRecentNext] = color;
+        mRecentNext = (mRecentNext + 1) % mRecent.size();
+        return nullptr;
+    }
+    Tint& oldest = *std::min_element(mTints.begin(), mTints.end(),
+                                     [](const Tint& a, const Tint& b) { return a.mUsed < b.mUsed; });
+    for (auto& page : oldest.mPages) page.reset();
+    oldest.mColor = color;
+    oldest.mUsed = mClock;
+    return &oldest;
+}
+
+void GlyphTexels::Clear() {
+    for (auto& page : mPages) page.reset();
+    for (Tint& tint : mTints) {
+        for (auto& page : tint.mPages) page.reset();
+        tint.mUsed = 0;
+    }
+    mRecent.fill(0);
 }

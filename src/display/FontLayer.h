@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,40 @@
 
 class FontData;
 class Image;
+
+// Copies of a layer's glyph texels, one block per glyph in its image
+// rectangle, made on first use from the textures of the layer's image (the
+// upload they came from is kept, so a new upload empties them); and for
+// colours drawn again and again, the same times the colour. Not copied with
+// the layer; guarded by gFontDrawLock.
+class GlyphTexels {
+public:
+    struct Glyph {
+        std::unique_ptr<uint32_t[]> mPixels;  // null until made
+    };
+    using Pages = std::array<std::unique_ptr<std::array<Glyph, 256>>, 256>;
+    struct Tint {
+        uint32_t mColor = 0;  // premultiplied
+        uint64_t mUsed = 0;   // 0: unused
+        Pages mPages;
+    };
+
+    // The glyph of a code in pages, its page made when missing.
+    static Glyph& At(Pages& pages, int code);
+    // The tint of a colour: kept, or made (in place of the least recently
+    // used) when the colour was asked for among the last few; else null.
+    Tint* TintFor(uint32_t color);
+    void Clear();
+
+    uint64_t mUploadStamp = 0;
+    Pages mPages;
+
+private:
+    std::array<Tint, 4> mTints;
+    std::array<uint32_t, 8> mRecent{};
+    size_t mRecentNext = 0;
+    uint64_t mClock = 0;
+};
 
 // One named layer of a bitmap-font descriptor: an image of glyphs with its
 // colours, draw mode and metrics.
@@ -52,4 +87,5 @@ public:
     int mHeight = 0;
     int mLineSpacingOffset = 0;
     int mBaseOrder = 0;
+    GlyphTexels mTexels;
 };

@@ -8,6 +8,9 @@
 #include "display/FontLayer.h"
 #include "display/Graphics.h"
 #include "display/Image.h"
+#include "display/TextureFlags.h"
+#include "display/TexturePieceSet.h"
+#include "platform/GfxRasterizer.h"
 #include "platform/StringUtil.h"
 
 std::recursive_mutex gFontDrawLock;
@@ -223,6 +226,17 @@ int ImageFont::CharWidthKerned(char c, char prev) {
     return CachedKernedWidth(MappedCode(c), prev ? MappedCode(prev) : 0);
 }
 
+void ImageFont::CharWidthsKerned(const char* text, size_t count, int* widths) {
+    std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+    PrepareLocked();
+    int previous = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const int code = MappedCode(text[i]);
+        widths[i] = CachedKernedWidth(code, previous);
+        previous = text[i] ? code : 0;
+    }
+}
+
 int ImageFont::StringWidth(const std::string& text) {
     std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
     PrepareLocked();
@@ -247,12 +261,9 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
     PrepareLocked();
     // Through an empty clip nothing shows: only the measures are left to make.
     if (!drawnRects && !outWidth && !(g->mClipRect.mWidth > 0 && g->mClipRect.mHeight > 0)) return;
-    bool colorize = g->GetColorizeImages();
-    g->SetColorizeImages(true);
-
     Color textColor = color * mColor;
-    std::vector<Color> layerColors;
-    layerColors.reserve(mActiveLayers.size());
+    static std::vector<Color> layerColors;  // guarded by gFontDrawLock
+    layerColors.clear();
     for (const auto& active : mActiveLayers) {
         const Color& m = active->mBaseLayer->mColorMult;
         const Color& a = active->mBaseLayer->mColorAdd;
@@ -260,6 +271,9 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
                                  Channel(textColor.mBlue, m.mBlue, a.mBlue),
                                  Channel(textColor.mAlpha, m.mAlpha, a.mAlpha));
     }
+    if (!drawnRects && DrawWhole(g, x, y, text, layerColors, outWidth)) return;
+    bool colorize = g->GetColorizeImages();
+    g->SetColorizeImages(true);
 
     int pen = x, used = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -347,4 +361,145 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
     g->SetDrawMode(savedMode);
     g->SetColor(savedColor);
     g->SetColorizeImages(colorize);
+}
+
+bool ImageFont::DrawWhole(Graphics* g, int x, int y, const std::string& text, const std::vector<Color>& layerColors,
+                          int* outWidth) {
+    if (g->mBatching || g->mUseVertexCache || !g->WholePixels()) return false;
+    Image* dest = dynamic_cast<Image*>(g->mDestImage);
+    D3DInterface* display = dest ? dest->mDisplay : nullptr;
+    // Every glyph of the string is queued (the command pool never fills).
+    if (!display || text.size() * mActiveLayers.size() > size_t(kFontRenderCommandCount)) return false;
+    std::lock_guard<std::recursive_mutex> deviceLock(display->mDeviceLock);
+    if (!display->mInitialized || !display->mDevice || !display->mDevice->DrawsPixelRects()) return false;
+
+    struct Layer {
+        const FontLayer* base;
+        GlyphTexels* texels;      // null: the layer draws nothing
+        GlyphTexels::Tint* tint;  // null: the texels are drawn times color
+        Image* image;
+        RenderState state;
+        uint32_t color;
+        size_t group;  // layers the device sets up alike share one
+    };
+    static std::vector<Layer> layers;  // scratch, guarded by gFontDrawLock
+    layers.clear();
+    const int savedMode = g->GetDrawMode();
+    for (size_t k = 0; k < mActiveLayers.size(); ++k) {
+        const ActiveFontLayer& active = *mActiveLayers[k];
+        if (active.mOwnsImage || active.mFactor != 1.0) return false;
+        FontLayer& layer = *active.mBaseLayer;
+        Layer& out = layers.emplace_back();
+        out.base = &layer;
+        out.texels = nullptr;
+        out.tint = nullptr;
+        out.image = active.mImage;
+        out.state = g->mRenderState;
+        out.state.mDrawMode = layer.mDrawMode == -1 ? savedMode : layer.mDrawMode;
+        out.color = layerColors[k].ToPremultipliedArgb();
+        out.group = k;
+        for (size_t j = 0; j < k; ++j) {
+            const Layer& other = layers[j];
+            if (other.state == out.state && other.image && out.image &&
+                (other.image == out.image || other.image->mPremultiplied == out.image->mPremultiplied)) {
+                out.group = other.group;
+                break;
+            }
+        }
+        Image* image = active.mImage;
+        if (!image) continue;
+        if (image->mTextureFlags & (TextureFlagRenderTarget | TextureFlagSurfaceIsTexture)) return false;
+        display->CreateImageTextures(image);
+        const TexturePieceSet* set = image->mTextures;
+        if (!set || set->mPieces.empty()) continue;  // as a blit without textures: nothing
+        if (!set->mPow2Pieces) return false;
+        if (layer.mTexels.mUploadStamp != set->mUploadStamp) {
+            layer.mTexels.Clear();
+            layer.mTexels.mUploadStamp = set->mUploadStamp;
+        }
+        out.texels = &layer.mTexels;
+        if (out.color != 0xFFFFFFFFu) out.tint = layer.mTexels.TintFor(out.color);
+    }
+
+    // The glyphs in their order buckets, each cut to the clip as DrawImage
+    // cuts it, with the group of its layer.
+    static std::array<std::vector<plat::GfxPixelRect>, kFontOrderBuckets> buckets;
+    static std::array<std::vector<size_t>, kFontOrderBuckets> groups;
+    for (int b = 0; b < kFontOrderBuckets; ++b) {
+        buckets[size_t(b)].clear();
+        groups[size_t(b)].clear();
+    }
+    const int tx = int(g->mTransX), ty = int(g->mTransY);
+    const int clipLeft = int(g->mClipRect.mX), clipTop = int(g->mClipRect.mY);
+    const int clipRight = clipLeft + int(g->mClipRect.mWidth), clipBottom = clipTop + int(g->mClipRect.mHeight);
+    constexpr int kWhole = 1 << 22;
+    int pen = x;
+    int next = text.empty() ? 0 : MappedCode(text[0]);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int code = next;
+        next = i + 1 < text.size() ? MappedCode(text[i + 1]) : 0;
+        int end = pen;
+        for (const Layer& layer : layers) {
+            const FontLayer& base = *layer.base;
+            const CharData* glyph = base.FindChar(code);
+            if (!glyph) continue;
+            const int kerning = next ? glyph->GetKerning(next) + base.mSpacing : 0;
+            end = std::max(end, pen + glyph->mWidth + kerning);
+            if (!layer.texels) continue;
+            const int drawX = pen + base.mOffset.mX + glyph->mOffset.mX;
+            const int drawY = y - (base.mAscent - base.mOffset.mY - glyph->mOffset.mY);
+            if (drawX <= -kWhole || drawX >= kWhole || drawY <= -kWhole || drawY >= kWhole) return false;
+            const Rect& src = glyph->mImageRect;
+            if (src.mX + src.mWidth > layer.image->mWidth || src.mY + src.mHeight > layer.image->mHeight) continue;
+            const int gx = drawX + tx, gy = drawY + ty;
+            const int left = std::max(gx, clipLeft), right = std::min(gx + src.mWidth, clipRight);
+            const int top = std::max(gy, clipTop), bottom = std::min(gy + src.mHeight, clipBottom);
+            if (right <= left || bottom <= top) continue;
+            const uint32_t* pixels = layer.tint ? GlyphTexels::At(layer.tint->mPages, code).mPixels.get() : nullptr;
+            if (!pixels) {
+                const size_t area = size_t(src.mWidth) * size_t(src.mHeight);
+                GlyphTexels::Glyph& copy = GlyphTexels::At(layer.texels->mPages, code);
+                if (!copy.mPixels) {
+                    auto made = std::make_unique<uint32_t[]>(area);
+                    if (!display->CopyTexels(layer.image, src, made.get())) return false;
+                    copy.mPixels = std::move(made);
+                }
+                pixels = copy.mPixels.get();
+                if (layer.tint) {
+                    // The texels times the colour, as the device would multiply them.
+                    auto& tinted = GlyphTexels::At(layer.tint->mPages, code).mPixels;
+                    tinted = std::make_unique<uint32_t[]>(area);
+                    for (size_t p = 0; p < area; ++p) tinted[p] = plat::raster::Modulate(pixels[p], layer.color);
+                    pixels = tinted.get();
+                }
+            }
+            const size_t bucket = size_t(std::clamp(base.mBaseOrder + glyph->mOrder + 2, 0, kFontOrderBuckets - 1));
+            plat::GfxPixelRect& r = buckets[bucket].emplace_back();
+            r.pixels = pixels + size_t(top - gy) * size_t(src.mWidth) + size_t(left - gx);
+            r.pitch = src.mWidth;
+            r.x = left;
+            r.y = top;
+            r.width = right - left;
+            r.height = bottom - top;
+            r.color = layer.tint ? 0xFFFFFFFFu : layer.color;
+            groups[bucket].push_back(layer.group);
+        }
+        pen = end;
+    }
+
+    // In order, one device call per stretch of a bucket whose layers the device sets up alike.
+    static std::vector<PixelRun> runs;
+    runs.clear();
+    for (int b = 0; b < kFontOrderBuckets; ++b) {
+        const auto& rects = buckets[size_t(b)];
+        const auto& group = groups[size_t(b)];
+        for (size_t from = 0, to = 0; from < rects.size(); from = to) {
+            while (to < rects.size() && group[to] == group[from]) ++to;
+            const Layer& layer = layers[group[from]];
+            runs.push_back(PixelRun{layer.state, layer.image, rects.data() + from, to - from});
+        }
+    }
+    if (!display->BlitPixelRun(dest, runs)) return false;
+    if (outWidth) *outWidth = pen - x;
+    return true;
 }

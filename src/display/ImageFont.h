@@ -43,6 +43,7 @@ public:
     int StringWidth(const std::string& text) override;
     int CharWidth(char c) override { return CharWidthKerned(c, 0); }
     int CharWidthKerned(char c, char prev) override;
+    void CharWidthsKerned(const char* text, size_t count, int* widths) override;
     void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,
                     const FRect& clip) override {
         RenderString(g, x, y, text, color, clip, nullptr, nullptr);
@@ -85,6 +86,11 @@ private:
         int mWidth = 0;
     };
     std::array<PairWidth, 1024> mPairWidths;
+    // RenderString into a display image on whole pixels with unscaled layers:
+    // each glyph layer one rectangle of its copied texels, the string in one
+    // device pass. False, with nothing drawn, where that does not apply.
+    bool DrawWhole(Graphics* g, int x, int y, const std::string& text, const std::vector<Color>& layerColors,
+                   int* outWidth);
     // A scaled strip could not be drawn yet (no display): drawn on a later Prepare.
     bool mStripsPending = false;
 };
