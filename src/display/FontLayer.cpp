@@ -60,6 +60,7 @@ GlyphTexels::Tint* GlyphTexels::TintFor(uint32_t color) {
     Tint& oldest = *std::min_element(mTints.begin(), mTints.end(),
                                      [](const Tint& a, const Tint& b) { return a.mUsed < b.mUsed; });
     for (auto& page : oldest.mPages) page.reset();
+    oldest.mCells.fill(Cell{});
     oldest.mColor = color;
     oldest.mUsed = mClock;
     return &oldest;
@@ -67,8 +68,10 @@ GlyphTexels::Tint* GlyphTexels::TintFor(uint32_t color) {
 
 void GlyphTexels::Clear() {
     for (auto& page : mPages) page.reset();
+    mCells.fill(Cell{});
     for (Tint& tint : mTints) {
         for (auto& page : tint.mPages) page.reset();
+        tint.mCells.fill(Cell{});
         tint.mUsed = 0;
     }
     mRecent.fill(0);

@@ -22,10 +22,20 @@ public:
         std::unique_ptr<uint32_t[]> mPixels;  // null until made
     };
     using Pages = std::array<std::unique_ptr<std::array<Glyph, 256>>, 256>;
+    // What drawing a glyph needs, by the low byte of its code.
+    struct Cell {
+        int mCode = -1;                     // the code held; -1: none
+        const uint32_t* mPixels = nullptr;  // null: the glyph draws nothing
+        int mX = 0, mY = 0;                 // from the pen on the baseline
+        int mWidth = 0, mHeight = 0;
+        int mBucket = 0;
+    };
+    using Cells = std::array<Cell, 256>;
     struct Tint {
         uint32_t mColor = 0;  // premultiplied
         uint64_t mUsed = 0;   // 0: unused
         Pages mPages;
+        Cells mCells;
     };
 
     // The glyph of a code in pages, its page made when missing.
@@ -37,6 +47,7 @@ public:
 
     uint64_t mUploadStamp = 0;
     Pages mPages;
+    Cells mCells;  // the untinted copies'
 
 private:
     std::array<Tint, 4> mTints;

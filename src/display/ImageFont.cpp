@@ -69,6 +69,7 @@ int ImageFont::MappedCode(char c) const {
 
 void ImageFont::BuildActiveLayers() {
     mPairWidths.fill(PairWidth{});
+    mPenAdvances.fill(PairWidth{});
     if (!mFontData->mLoaded) return;
     mActiveLayers.clear();
     mStripsPending = false;
@@ -209,15 +210,33 @@ int ImageFont::KernedWidth(int code, int previous) const {
     return widest;
 }
 
-int ImageFont::CachedKernedWidth(int code, int previous) {
-    if (uint32_t(code) > 0xFFFF || uint32_t(previous) > 0xFFFF) return KernedWidth(code, previous);
-    const uint32_t pair = uint32_t(previous) << 16 | uint32_t(code);
-    PairWidth& slot = mPairWidths[(pair * 0x9E3779B1u) >> 22];
+template <class Make>
+int ImageFont::CachedPair(PairCache& cache, int first, int second, Make make) {
+    if (uint32_t(first) > 0xFFFF || uint32_t(second) > 0xFFFF) return make();
+    const uint32_t pair = uint32_t(first) << 16 | uint32_t(second);
+    PairWidth& slot = cache[(pair * 0x9E3779B1u) >> 22];
     if (slot.mPair != pair) {
         slot.mPair = pair;
-        slot.mWidth = KernedWidth(code, previous);
+        slot.mWidth = make();
     }
     return slot.mWidth;
+}
+
+int ImageFont::CachedKernedWidth(int code, int previous) {
+    return CachedPair(mPairWidths, previous, code, [&] { return KernedWidth(code, previous); });
+}
+
+int ImageFont::PenAdvance(int code, int next) const {
+    int advance = 0;
+    for (const auto& active : mActiveLayers) {
+        const FontLayer& layer = *active->mBaseLayer;
+        const CharData* glyph = layer.FindChar(code);
+        if (!glyph) continue;
+        const double f = active->mFactor;
+        const int kerning = next ? Scaled(glyph->GetKerning(next) + layer.mSpacing, f) : 0;
+        advance = std::max(advance, Scaled(glyph->mWidth, f) + kerning);
+    }
+    return advance;
 }
 
 int ImageFont::CharWidthKerned(char c, char prev) {
@@ -438,53 +457,28 @@ bool ImageFont::DrawWhole(Graphics* g, int x, int y, const std::string& text, co
     for (size_t i = 0; i < text.size(); ++i) {
         const int code = next;
         next = i + 1 < text.size() ? MappedCode(text[i + 1]) : 0;
-        int end = pen;
+        const int drawPen = pen;
+        // Each layer has its own pen, starting at the character's pen.
+        pen += CachedPair(mPenAdvances, code, next, [&] { return PenAdvance(code, next); });
         for (const Layer& layer : layers) {
-            const FontLayer& base = *layer.base;
-            const CharData* glyph = base.FindChar(code);
-            if (!glyph) continue;
-            const int kerning = next ? glyph->GetKerning(next) + base.mSpacing : 0;
-            end = std::max(end, pen + glyph->mWidth + kerning);
             if (!layer.texels) continue;
-            const int drawX = pen + base.mOffset.mX + glyph->mOffset.mX;
-            const int drawY = y - (base.mAscent - base.mOffset.mY - glyph->mOffset.mY);
+            GlyphTexels::Cell& cell = (layer.tint ? layer.tint->mCells : layer.texels->mCells)[size_t(code & 0xFF)];
+            if (cell.mCode != code && !MakeCell(display, layer.base, layer.image, layer.texels, layer.tint,
+                                                layer.color, code, &cell))
+                return false;
+            if (!cell.mPixels) continue;
+            const int drawX = drawPen + cell.mX, drawY = y + cell.mY;
             if (drawX <= -kWhole || drawX >= kWhole || drawY <= -kWhole || drawY >= kWhole) return false;
-            const Rect& src = glyph->mImageRect;
-            if (src.mX + src.mWidth > layer.image->mWidth || src.mY + src.mHeight > layer.image->mHeight) continue;
             const int gx = drawX + tx, gy = drawY + ty;
-            const int left = std::max(gx, clipLeft), right = std::min(gx + src.mWidth, clipRight);
-            const int top = std::max(gy, clipTop), bottom = std::min(gy + src.mHeight, clipBottom);
+            const int left = std::max(gx, clipLeft), right = std::min(gx + cell.mWidth, clipRight);
+            const int top = std::max(gy, clipTop), bottom = std::min(gy + cell.mHeight, clipBottom);
             if (right <= left || bottom <= top) continue;
-            const uint32_t* pixels = layer.tint ? GlyphTexels::At(layer.tint->mPages, code).mPixels.get() : nullptr;
-            if (!pixels) {
-                const size_t area = size_t(src.mWidth) * size_t(src.mHeight);
-                GlyphTexels::Glyph& copy = GlyphTexels::At(layer.texels->mPages, code);
-                if (!copy.mPixels) {
-                    auto made = std::make_unique<uint32_t[]>(area);
-                    if (!display->CopyTexels(layer.image, src, made.get())) return false;
-                    copy.mPixels = std::move(made);
-                }
-                pixels = copy.mPixels.get();
-                if (layer.tint) {
-                    // The texels times the colour, as the device would multiply them.
-                    auto& tinted = GlyphTexels::At(layer.tint->mPages, code).mPixels;
-                    tinted = std::make_unique<uint32_t[]>(area);
-                    for (size_t p = 0; p < area; ++p) tinted[p] = plat::raster::Modulate(pixels[p], layer.color);
-                    pixels = tinted.get();
-                }
-            }
-            const size_t bucket = size_t(std::clamp(base.mBaseOrder + glyph->mOrder + 2, 0, kFontOrderBuckets - 1));
-            plat::GfxPixelRect& r = buckets[bucket].emplace_back();
-            r.pixels = pixels + size_t(top - gy) * size_t(src.mWidth) + size_t(left - gx);
-            r.pitch = src.mWidth;
-            r.x = left;
-            r.y = top;
-            r.width = right - left;
-            r.height = bottom - top;
-            r.color = layer.tint ? 0xFFFFFFFFu : layer.color;
+            const size_t bucket = size_t(cell.mBucket);
+            buckets[bucket].push_back(plat::GfxPixelRect{
+                cell.mPixels + size_t(top - gy) * size_t(cell.mWidth) + size_t(left - gx), cell.mWidth, left, top,
+                right - left, bottom - top, layer.tint ? 0xFFFFFFFFu : layer.color});
             groups[bucket].push_back(layer.group);
         }
-        pen = end;
     }
 
     // In order, one device call per stretch of a bucket whose layers the device sets up alike.
@@ -501,5 +495,45 @@ bool ImageFont::DrawWhole(Graphics* g, int x, int y, const std::string& text, co
     }
     if (!display->BlitPixelRun(dest, runs)) return false;
     if (outWidth) *outWidth = pen - x;
+    return true;
+}
+
+bool ImageFont::MakeCell(D3DInterface* display, const FontLayer* base, Image* image, GlyphTexels* texels,
+                         GlyphTexels::Tint* tint, uint32_t color, int code, GlyphTexels::Cell* cell) {
+    *cell = GlyphTexels::Cell{};
+    cell->mCode = code;
+    const CharData* glyph = base->FindChar(code);
+    if (!glyph) return true;
+    const Rect& src = glyph->mImageRect;
+    // As DrawImage: a source outside the image or an empty one draws nothing.
+    if (src.mX + src.mWidth > image->mWidth || src.mY + src.mHeight > image->mHeight || src.mWidth <= 0 ||
+        src.mHeight <= 0)
+        return true;
+    const size_t area = size_t(src.mWidth) * size_t(src.mHeight);
+    GlyphTexels::Glyph& copy = GlyphTexels::At(texels->mPages, code);
+    if (!copy.mPixels) {
+        auto made = std::make_unique<uint32_t[]>(area);
+        if (!display->CopyTexels(image, src, made.get())) {
+            cell->mCode = -1;
+            return false;
+        }
+        copy.mPixels = std::move(made);
+    }
+    const uint32_t* pixels = copy.mPixels.get();
+    if (tint) {
+        // The texels times the colour, as the device would multiply them.
+        auto& tinted = GlyphTexels::At(tint->mPages, code).mPixels;
+        if (!tinted) {
+            tinted = std::make_unique<uint32_t[]>(area);
+            for (size_t p = 0; p < area; ++p) tinted[p] = plat::raster::Modulate(pixels[p], color);
+        }
+        pixels = tinted.get();
+    }
+    cell->mPixels = pixels;
+    cell->mX = base->mOffset.mX + glyph->mOffset.mX;
+    cell->mY = -(base->mAscent - base->mOffset.mY - glyph->mOffset.mY);
+    cell->mWidth = src.mWidth;
+    cell->mHeight = src.mHeight;
+    cell->mBucket = std::clamp(base->mBaseOrder + glyph->mOrder + 2, 0, kFontOrderBuckets - 1);
     return true;
 }

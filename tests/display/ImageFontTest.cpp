@@ -265,6 +265,13 @@ TEST_F(ImageFontTest, CharacterMapAndHighBytes) {
     EXPECT_EQ(font->CharWidth('\xE9'), 8);  // page 255; its own map entry does nothing
     EXPECT_EQ(font->CharWidth('a'), 8);     // 'a' drawn as byte 0xE9
     EXPECT_EQ(font->CharWidth('E'), 7);
+    // A text's characters measured in one call: each as after the one before.
+    const std::string text = std::string("AVaVE\xE9V AA") + '\0' + "VA";
+    std::vector<int> widths(text.size());
+    font->CharWidthsKerned(text.data(), text.size(), widths.data());
+    for (size_t i = 0; i < text.size(); ++i)
+        EXPECT_EQ(widths[i], font->CharWidthKerned(text[i], i ? text[i - 1] : 0)) << i;
+    EXPECT_EQ(widths[1], 6 - 3 + 1);  // 'V' kerned after 'A'
 }
 
 TEST_F(ImageFontTest, PoolLimitAndFailedDescriptors) {
