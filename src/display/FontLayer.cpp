@@ -47,32 +47,28 @@ GlyphTexels::Glyph& GlyphTexels::At(Pages& pages, int code) {
 
 GlyphTexels::Tint* GlyphTexels::TintFor(uint32_t color) {
     ++mClock;
-    for (Tint& tint : mTints)
-        if (tint.mUsed && tint.mColor == color) {
-            tint.mUsed = mClock;
-            return &tint;
+    for (auto& tint : mTints)
+        if (tint && tint->mUsed && tint->mColor == color) {
+            tint->mUsed = mClock;
+            return tint.get();
         }
     if (std::find(mRecent.begin(), mRecent.end(), color) == mRecent.end()) {
         mRecent[mRecentNext] = color;
         mRecentNext = (mRecentNext + 1) % mRecent.size();
         return nullptr;
     }
-    Tint& oldest = *std::min_element(mTints.begin(), mTints.end(),
-                                     [](const Tint& a, const Tint& b) { return a.mUsed < b.mUsed; });
-    for (auto& page : oldest.mPages) page.reset();
-    oldest.mCells.fill(Cell{});
-    oldest.mColor = color;
-    oldest.mUsed = mClock;
-    return &oldest;
+    auto& oldest = *std::min_element(mTints.begin(), mTints.end(), [](const auto& a, const auto& b) {
+        return (a ? a->mUsed : 0) < (b ? b->mUsed : 0);
+    });
+    oldest = std::make_unique<Tint>();
+    oldest->mColor = color;
+    oldest->mUsed = mClock;
+    return oldest.get();
 }
 
 void GlyphTexels::Clear() {
     for (auto& page : mPages) page.reset();
     mCells.fill(Cell{});
-    for (Tint& tint : mTints) {
-        for (auto& page : tint.mPages) page.reset();
-        tint.mCells.fill(Cell{});
-        tint.mUsed = 0;
-    }
+    for (auto& tint : mTints) tint.reset();
     mRecent.fill(0);
 }

@@ -24,11 +24,11 @@ public:
     using Pages = std::array<std::unique_ptr<std::array<Glyph, 256>>, 256>;
     // What drawing a glyph needs, by the low byte of its code.
     struct Cell {
-        int mCode = -1;                     // the code held; -1: none
         const uint32_t* mPixels = nullptr;  // null: the glyph draws nothing
-        int mX = 0, mY = 0;                 // from the pen on the baseline
-        int mWidth = 0, mHeight = 0;
-        int mBucket = 0;
+        int32_t mCode = -1;                 // the code held; -1: none
+        int16_t mX = 0, mY = 0;             // from the pen on the baseline
+        uint16_t mWidth = 0, mHeight = 0;
+        int32_t mBucket = 0;
     };
     using Cells = std::array<Cell, 256>;
     struct Tint {
@@ -50,7 +50,7 @@ public:
     Cells mCells;  // the untinted copies'
 
 private:
-    std::array<Tint, 4> mTints;
+    std::array<std::unique_ptr<Tint>, 4> mTints;  // made when first needed
     std::array<uint32_t, 8> mRecent{};
     size_t mRecentNext = 0;
     uint64_t mClock = 0;
@@ -98,5 +98,5 @@ public:
     int mHeight = 0;
     int mLineSpacingOffset = 0;
     int mBaseOrder = 0;
-    GlyphTexels mTexels;
+    std::unique_ptr<GlyphTexels> mTexels;  // made on the first whole-pixel draw
 };

@@ -432,12 +432,14 @@ bool ImageFont::DrawWhole(Graphics* g, int x, int y, const std::string& text, co
         const TexturePieceSet* set = image->mTextures;
         if (!set || set->mPieces.empty()) continue;  // as a blit without textures: nothing
         if (!set->mPow2Pieces) return false;
-        if (layer.mTexels.mUploadStamp != set->mUploadStamp) {
-            layer.mTexels.Clear();
-            layer.mTexels.mUploadStamp = set->mUploadStamp;
+        if (!layer.mTexels) layer.mTexels = std::make_unique<GlyphTexels>();
+        GlyphTexels& texels = *layer.mTexels;
+        if (texels.mUploadStamp != set->mUploadStamp) {
+            texels.Clear();
+            texels.mUploadStamp = set->mUploadStamp;
         }
-        out.texels = &layer.mTexels;
-        if (out.color != 0xFFFFFFFFu) out.tint = layer.mTexels.TintFor(out.color);
+        out.texels = &texels;
+        if (out.color != 0xFFFFFFFFu) out.tint = texels.TintFor(out.color);
     }
 
     // The glyphs in their order buckets, each cut to the clip as DrawImage
@@ -530,10 +532,16 @@ bool ImageFont::MakeCell(D3DInterface* display, const FontLayer* base, Image* im
         pixels = tinted.get();
     }
     cell->mPixels = pixels;
-    cell->mX = base->mOffset.mX + glyph->mOffset.mX;
-    cell->mY = -(base->mAscent - base->mOffset.mY - glyph->mOffset.mY);
-    cell->mWidth = src.mWidth;
-    cell->mHeight = src.mHeight;
+    const int x = base->mOffset.mX + glyph->mOffset.mX, y = -(base->mAscent - base->mOffset.mY - glyph->mOffset.mY);
+    // Offsets and sizes past 16 bits keep the earlier path.
+    if (x != int16_t(x) || y != int16_t(y) || src.mWidth > 0xFFFF || src.mHeight > 0xFFFF) {
+        cell->mCode = -1;
+        return false;
+    }
+    cell->mX = int16_t(x);
+    cell->mY = int16_t(y);
+    cell->mWidth = uint16_t(src.mWidth);
+    cell->mHeight = uint16_t(src.mHeight);
     cell->mBucket = std::clamp(base->mBaseOrder + glyph->mOrder + 2, 0, kFontOrderBuckets - 1);
     return true;
 }
