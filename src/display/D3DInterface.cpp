@@ -942,6 +942,36 @@ void D3DInterface::BlitRun(Image* dest, const std::vector<RunQuad>& quads) {
     dest->MarkBitsStale();
 }
 
+bool D3DInterface::BlitPixelRun(Image* dest, const std::vector<PixelRun>& runs) {
+    if (!dest || !mInitialized || !mDevice || !mDevice->DrawsPixelRects()) return false;
+    if (runs.empty()) return true;
+    if (!dest->MakeRenderTarget() || !BeginDraw()) return false;
+    SetClipRect(nullptr);
+    for (const PixelRun& run : runs) {
+        if (run.mCount == 0) continue;
+        ApplyDrawState(run.mState, run.mImage);
+        CheckD3DResult(mDevice->DrawPixelRects(run.mRects, uint32_t(run.mCount)), "DrawPixelRects");
+    }
+    dest->MarkBitsStale();
+    return true;
+}
+
+bool D3DInterface::CopyTexels(Image* image, const Rect& src, uint32_t* out) {
+    if (!image || !image->mTextures) return false;
+    static std::vector<plat::GfxTexelRect> parts;  // guarded by the device lock
+    parts.clear();
+    if (!image->mTextures->AppendTexelRects(0, 0, src.mX, src.mY, src.mWidth, src.mHeight, 0, parts)) return false;
+    for (const plat::GfxTexelRect& r : parts) {
+        plat::GfxSurface* level = r.texture->Level();
+        const uint32_t* texels = level->Texels32();
+        const int pitch = level->Texels32Pitch();
+        for (int j = 0; j < r.height; ++j)
+            std::memcpy(out + size_t(r.y + j) * size_t(src.mWidth) + size_t(r.x),
+                        texels + size_t(r.v + j) * size_t(pitch) + size_t(r.u), size_t(r.width) * 4);
+    }
+    return true;
+}
+
 void D3DInterface::BlitTriangles(const TexturedTriangle* triangles, int count, const Color& color,
                                  const RenderState& state, Image* image, float x, float y) {
     if (!triangles || !CommonFrame(image, state, nullptr)) return;

@@ -56,6 +56,14 @@ struct RunQuad {
     bool mWhole = false;  // position and source are whole numbers under 2^22
 };
 
+// Pixel rectangles drawn under one state, as if drawn from mImage.
+struct PixelRun {
+    RenderState mState;
+    Image* mImage = nullptr;
+    const plat::GfxPixelRect* mRects = nullptr;
+    size_t mCount = 0;
+};
+
 // Redraw's outcome: a deliberate skip is not a failure of the device.
 enum class RedrawResult { Presented, Skipped, Failed };
 
@@ -181,6 +189,15 @@ public:
     // The quads drawn into dest with the pixels of one Blit each in the given
     // order, in few device calls. Takes the device lock itself.
     void BlitRun(Image* dest, const std::vector<RunQuad>& quads);
+    // Pixel rectangles drawn into dest in order, each run under its state;
+    // false, with nothing drawn, when the device cannot draw them. The
+    // caller holds the device lock.
+    bool BlitPixelRun(Image* dest, const std::vector<PixelRun>& runs);
+    // The texels the device holds for image's whole-pixel source rectangle,
+    // as texel rectangles draw them, copied into out (width pixels a row);
+    // false when its textures are not power-of-two pieces covering it.
+    // The caller holds the device lock.
+    bool CopyTexels(Image* image, const Rect& src, uint32_t* out);
     void BlitTriangles(const TexturedTriangle* triangles, int count, const Color& color, const RenderState& state,
                        Image* image, float x, float y);
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, const RenderState& state);

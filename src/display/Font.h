@@ -1,6 +1,7 @@
 #pragma once
 // The abstract text face: metrics filled by the kinds of font, measuring
 // and drawing of 8-bit text.
+#include <cstddef>
 #include <string>
 
 #include "display/Color.h"
@@ -30,6 +31,8 @@ public:
     virtual int StringWidth(const std::string& text);
     virtual int CharWidth(char c) { return StringWidth(std::string(1, c)); }
     virtual int CharWidthKerned(char c, char prev);
+    // widths[i] = CharWidthKerned(text[i], i ? text[i - 1] : 0) for i < count.
+    virtual void CharWidthsKerned(const char* text, size_t count, int* widths);
     // (x, y) is the pen on the baseline in g's coordinates; clip is in
     // destination coordinates.
     virtual void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,

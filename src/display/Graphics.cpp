@@ -435,9 +435,14 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::string& text, int li
         ++lines;
     };
 
+    // Each character's width after the one before it, measured in one call;
+    // a line's first character is measured again without a previous one.
+    std::vector<int> widths(static_cast<size_t>(size));
+    if (size > 0) mFont->CharWidthsKerned(text.data(), size_t(size), widths.data());
     int i = 0, start = 0, breakAt = -1, skip = 1, lineWidth = 0;
-    char prev = 0, last = 0;
+    char last = 0;
     while (i < size) {
+        const int at = i;
         char c = text[i];
         last = c;
         bool newline = c == '\n';
@@ -453,8 +458,7 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::string& text, int li
             skip = 1;
             ++i;
         }
-        lineWidth += mFont->CharWidthKerned(c, prev);
-        prev = c;
+        lineWidth += at == start && at > 0 ? mFont->CharWidthKerned(c, 0) : widths[size_t(at)];
         if (lineWidth <= rect.mWidth) {
             ++i;
             continue;
@@ -474,7 +478,6 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::string& text, int li
         start = i;
         breakAt = -1;
         lineWidth = 0;
-        prev = 0;
     }
     if (start < size) writeLine(start, size);
     else if (last == '\n') {

@@ -8,6 +8,9 @@
 #include "display/FontLayer.h"
 #include "display/Graphics.h"
 #include "display/Image.h"
+#include "display/TextureFlags.h"
+#include "display/TexturePieceSet.h"
+#include "platform/GfxRasterizer.h"
 #include "platform/StringUtil.h"
 
 std::recursive_mutex gFontDrawLock;
@@ -66,6 +69,7 @@ int ImageFont::MappedCode(char c) const {
 
 void ImageFont::BuildActiveLayers() {
     mPairWidths.fill(PairWidth{});
+    mPenAdvances.fill(PairWidth{});
     if (!mFontData->mLoaded) return;
     mActiveLayers.clear();
     mStripsPending = false;
@@ -206,21 +210,50 @@ int ImageFont::KernedWidth(int code, int previous) const {
     return widest;
 }
 
-int ImageFont::CachedKernedWidth(int code, int previous) {
-    if (uint32_t(code) > 0xFFFF || uint32_t(previous) > 0xFFFF) return KernedWidth(code, previous);
-    const uint32_t pair = uint32_t(previous) << 16 | uint32_t(code);
-    PairWidth& slot = mPairWidths[(pair * 0x9E3779B1u) >> 22];
+template <class Make>
+int ImageFont::CachedPair(PairCache& cache, int first, int second, Make make) {
+    if (uint32_t(first) > 0xFFFF || uint32_t(second) > 0xFFFF) return make();
+    const uint32_t pair = uint32_t(first) << 16 | uint32_t(second);
+    PairWidth& slot = cache[(pair * 0x9E3779B1u) >> 22];
     if (slot.mPair != pair) {
         slot.mPair = pair;
-        slot.mWidth = KernedWidth(code, previous);
+        slot.mWidth = make();
     }
     return slot.mWidth;
+}
+
+int ImageFont::CachedKernedWidth(int code, int previous) {
+    return CachedPair(mPairWidths, previous, code, [&] { return KernedWidth(code, previous); });
+}
+
+int ImageFont::PenAdvance(int code, int next) const {
+    int advance = 0;
+    for (const auto& active : mActiveLayers) {
+        const FontLayer& layer = *active->mBaseLayer;
+        const CharData* glyph = layer.FindChar(code);
+        if (!glyph) continue;
+        const double f = active->mFactor;
+        const int kerning = next ? Scaled(glyph->GetKerning(next) + layer.mSpacing, f) : 0;
+        advance = std::max(advance, Scaled(glyph->mWidth, f) + kerning);
+    }
+    return advance;
 }
 
 int ImageFont::CharWidthKerned(char c, char prev) {
     std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
     PrepareLocked();
     return CachedKernedWidth(MappedCode(c), prev ? MappedCode(prev) : 0);
+}
+
+void ImageFont::CharWidthsKerned(const char* text, size_t count, int* widths) {
+    std::lock_guard<std::recursive_mutex> lock(gFontDrawLock);
+    PrepareLocked();
+    int previous = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const int code = MappedCode(text[i]);
+        widths[i] = CachedKernedWidth(code, previous);
+        previous = text[i] ? code : 0;
+    }
 }
 
 int ImageFont::StringWidth(const std::string& text) {
@@ -247,12 +280,9 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
     PrepareLocked();
     // Through an empty clip nothing shows: only the measures are left to make.
     if (!drawnRects && !outWidth && !(g->mClipRect.mWidth > 0 && g->mClipRect.mHeight > 0)) return;
-    bool colorize = g->GetColorizeImages();
-    g->SetColorizeImages(true);
-
     Color textColor = color * mColor;
-    std::vector<Color> layerColors;
-    layerColors.reserve(mActiveLayers.size());
+    static std::vector<Color> layerColors;  // guarded by gFontDrawLock
+    layerColors.clear();
     for (const auto& active : mActiveLayers) {
         const Color& m = active->mBaseLayer->mColorMult;
         const Color& a = active->mBaseLayer->mColorAdd;
@@ -260,6 +290,9 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
                                  Channel(textColor.mBlue, m.mBlue, a.mBlue),
                                  Channel(textColor.mAlpha, m.mAlpha, a.mAlpha));
     }
+    if (!drawnRects && DrawWhole(g, x, y, text, layerColors, outWidth)) return;
+    bool colorize = g->GetColorizeImages();
+    g->SetColorizeImages(true);
 
     int pen = x, used = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -347,4 +380,168 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
     g->SetDrawMode(savedMode);
     g->SetColor(savedColor);
     g->SetColorizeImages(colorize);
+}
+
+bool ImageFont::DrawWhole(Graphics* g, int x, int y, const std::string& text, const std::vector<Color>& layerColors,
+                          int* outWidth) {
+    if (g->mBatching || g->mUseVertexCache || !g->WholePixels()) return false;
+    Image* dest = dynamic_cast<Image*>(g->mDestImage);
+    D3DInterface* display = dest ? dest->mDisplay : nullptr;
+    // Every glyph of the string is queued (the command pool never fills).
+    if (!display || text.size() * mActiveLayers.size() > size_t(kFontRenderCommandCount)) return false;
+    std::lock_guard<std::recursive_mutex> deviceLock(display->mDeviceLock);
+    if (!display->mInitialized || !display->mDevice || !display->mDevice->DrawsPixelRects()) return false;
+
+    struct Layer {
+        const FontLayer* base;
+        GlyphTexels* texels;      // null: the layer draws nothing
+        GlyphTexels::Tint* tint;  // null: the texels are drawn times color
+        Image* image;
+        RenderState state;
+        uint32_t color;
+        size_t group;  // layers the device sets up alike share one
+    };
+    static std::vector<Layer> layers;  // scratch, guarded by gFontDrawLock
+    layers.clear();
+    const int savedMode = g->GetDrawMode();
+    for (size_t k = 0; k < mActiveLayers.size(); ++k) {
+        const ActiveFontLayer& active = *mActiveLayers[k];
+        if (active.mOwnsImage || active.mFactor != 1.0) return false;
+        FontLayer& layer = *active.mBaseLayer;
+        Layer& out = layers.emplace_back();
+        out.base = &layer;
+        out.texels = nullptr;
+        out.tint = nullptr;
+        out.image = active.mImage;
+        out.state = g->mRenderState;
+        out.state.mDrawMode = layer.mDrawMode == -1 ? savedMode : layer.mDrawMode;
+        out.color = layerColors[k].ToPremultipliedArgb();
+        out.group = k;
+        for (size_t j = 0; j < k; ++j) {
+            const Layer& other = layers[j];
+            if (other.state == out.state && other.image && out.image &&
+                (other.image == out.image || other.image->mPremultiplied == out.image->mPremultiplied)) {
+                out.group = other.group;
+                break;
+            }
+        }
+        Image* image = active.mImage;
+        if (!image) continue;
+        if (image->mTextureFlags & (TextureFlagRenderTarget | TextureFlagSurfaceIsTexture)) return false;
+        display->CreateImageTextures(image);
+        const TexturePieceSet* set = image->mTextures;
+        if (!set || set->mPieces.empty()) continue;  // as a blit without textures: nothing
+        if (!set->mPow2Pieces) return false;
+        if (!layer.mTexels) layer.mTexels = std::make_unique<GlyphTexels>();
+        GlyphTexels& texels = *layer.mTexels;
+        if (texels.mUploadStamp != set->mUploadStamp) {
+            texels.Clear();
+            texels.mUploadStamp = set->mUploadStamp;
+        }
+        out.texels = &texels;
+        if (out.color != 0xFFFFFFFFu) out.tint = texels.TintFor(out.color);
+    }
+
+    // The glyphs in their order buckets, each cut to the clip as DrawImage
+    // cuts it, with the group of its layer.
+    static std::array<std::vector<plat::GfxPixelRect>, kFontOrderBuckets> buckets;
+    static std::array<std::vector<size_t>, kFontOrderBuckets> groups;
+    for (int b = 0; b < kFontOrderBuckets; ++b) {
+        buckets[size_t(b)].clear();
+        groups[size_t(b)].clear();
+    }
+    const int tx = int(g->mTransX), ty = int(g->mTransY);
+    const int clipLeft = int(g->mClipRect.mX), clipTop = int(g->mClipRect.mY);
+    const int clipRight = clipLeft + int(g->mClipRect.mWidth), clipBottom = clipTop + int(g->mClipRect.mHeight);
+    constexpr int kWhole = 1 << 22;
+    int pen = x;
+    int next = text.empty() ? 0 : MappedCode(text[0]);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int code = next;
+        next = i + 1 < text.size() ? MappedCode(text[i + 1]) : 0;
+        const int drawPen = pen;
+        // Each layer has its own pen, starting at the character's pen.
+        pen += CachedPair(mPenAdvances, code, next, [&] { return PenAdvance(code, next); });
+        for (const Layer& layer : layers) {
+            if (!layer.texels) continue;
+            GlyphTexels::Cell& cell = (layer.tint ? layer.tint->mCells : layer.texels->mCells)[size_t(code & 0xFF)];
+            if (cell.mCode != code && !MakeCell(display, layer.base, layer.image, layer.texels, layer.tint,
+                                                layer.color, code, &cell))
+                return false;
+            if (!cell.mPixels) continue;
+            const int drawX = drawPen + cell.mX, drawY = y + cell.mY;
+            if (drawX <= -kWhole || drawX >= kWhole || drawY <= -kWhole || drawY >= kWhole) return false;
+            const int gx = drawX + tx, gy = drawY + ty;
+            const int left = std::max(gx, clipLeft), right = std::min(gx + cell.mWidth, clipRight);
+            const int top = std::max(gy, clipTop), bottom = std::min(gy + cell.mHeight, clipBottom);
+            if (right <= left || bottom <= top) continue;
+            const size_t bucket = size_t(cell.mBucket);
+            buckets[bucket].push_back(plat::GfxPixelRect{
+                cell.mPixels + size_t(top - gy) * size_t(cell.mWidth) + size_t(left - gx), cell.mWidth, left, top,
+                right - left, bottom - top, layer.tint ? 0xFFFFFFFFu : layer.color});
+            groups[bucket].push_back(layer.group);
+        }
+    }
+
+    // In order, one device call per stretch of a bucket whose layers the device sets up alike.
+    static std::vector<PixelRun> runs;
+    runs.clear();
+    for (int b = 0; b < kFontOrderBuckets; ++b) {
+        const auto& rects = buckets[size_t(b)];
+        const auto& group = groups[size_t(b)];
+        for (size_t from = 0, to = 0; from < rects.size(); from = to) {
+            while (to < rects.size() && group[to] == group[from]) ++to;
+            const Layer& layer = layers[group[from]];
+            runs.push_back(PixelRun{layer.state, layer.image, rects.data() + from, to - from});
+        }
+    }
+    if (!display->BlitPixelRun(dest, runs)) return false;
+    if (outWidth) *outWidth = pen - x;
+    return true;
+}
+
+bool ImageFont::MakeCell(D3DInterface* display, const FontLayer* base, Image* image, GlyphTexels* texels,
+                         GlyphTexels::Tint* tint, uint32_t color, int code, GlyphTexels::Cell* cell) {
+    *cell = GlyphTexels::Cell{};
+    cell->mCode = code;
+    const CharData* glyph = base->FindChar(code);
+    if (!glyph) return true;
+    const Rect& src = glyph->mImageRect;
+    // As DrawImage: a source outside the image or an empty one draws nothing.
+    if (src.mX + src.mWidth > image->mWidth || src.mY + src.mHeight > image->mHeight || src.mWidth <= 0 ||
+        src.mHeight <= 0)
+        return true;
+    const size_t area = size_t(src.mWidth) * size_t(src.mHeight);
+    GlyphTexels::Glyph& copy = GlyphTexels::At(texels->mPages, code);
+    if (!copy.mPixels) {
+        auto made = std::make_unique<uint32_t[]>(area);
+        if (!display->CopyTexels(image, src, made.get())) {
+            cell->mCode = -1;
+            return false;
+        }
+        copy.mPixels = std::move(made);
+    }
+    const uint32_t* pixels = copy.mPixels.get();
+    if (tint) {
+        // The texels times the colour, as the device would multiply them.
+        auto& tinted = GlyphTexels::At(tint->mPages, code).mPixels;
+        if (!tinted) {
+            tinted = std::make_unique<uint32_t[]>(area);
+            for (size_t p = 0; p < area; ++p) tinted[p] = plat::raster::Modulate(pixels[p], color);
+        }
+        pixels = tinted.get();
+    }
+    cell->mPixels = pixels;
+    const int x = base->mOffset.mX + glyph->mOffset.mX, y = -(base->mAscent - base->mOffset.mY - glyph->mOffset.mY);
+    // Offsets and sizes past 16 bits keep the earlier path.
+    if (x != int16_t(x) || y != int16_t(y) || src.mWidth > 0xFFFF || src.mHeight > 0xFFFF) {
+        cell->mCode = -1;
+        return false;
+    }
+    cell->mX = int16_t(x);
+    cell->mY = int16_t(y);
+    cell->mWidth = uint16_t(src.mWidth);
+    cell->mHeight = uint16_t(src.mHeight);
+    cell->mBucket = std::clamp(base->mBaseOrder + glyph->mOrder + 2, 0, kFontOrderBuckets - 1);
+    return true;
 }

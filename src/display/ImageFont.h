@@ -10,9 +10,11 @@
 
 #include "display/ActiveFontLayer.h"
 #include "display/Font.h"
+#include "display/FontLayer.h"
 #include "display/Rect.h"
 
 class AppBase;
+class D3DInterface;
 class FontData;
 class Image;
 
@@ -43,6 +45,7 @@ public:
     int StringWidth(const std::string& text) override;
     int CharWidth(char c) override { return CharWidthKerned(c, 0); }
     int CharWidthKerned(char c, char prev) override;
+    void CharWidthsKerned(const char* text, size_t count, int* widths) override;
     void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,
                     const FRect& clip) override {
         RenderString(g, x, y, text, color, clip, nullptr, nullptr);
@@ -80,11 +83,27 @@ private:
     int KernedWidth(int code, int previous) const;
     // The same through a small cache of recent pairs, emptied when the layers are built.
     int CachedKernedWidth(int code, int previous);
+    // How far drawing a glyph code moves the pen when next follows (0: none).
+    int PenAdvance(int code, int next) const;
     struct PairWidth {
         uint32_t mPair = ~0u;
         int mWidth = 0;
     };
-    std::array<PairWidth, 1024> mPairWidths;
+    using PairCache = std::array<PairWidth, 1024>;
+    // The cached value of a pair of codes, worked out by make() when missing.
+    template <class Make>
+    static int CachedPair(PairCache& cache, int first, int second, Make make);
+    PairCache mPairWidths;
+    PairCache mPenAdvances;
+    // RenderString into a display image on whole pixels with unscaled layers:
+    // each glyph layer one rectangle of its copied texels, the string in one
+    // device pass. False, with nothing drawn, where that does not apply.
+    bool DrawWhole(Graphics* g, int x, int y, const std::string& text, const std::vector<Color>& layerColors,
+                   int* outWidth);
+    // The cell of a glyph code in a layer's copies (tinted when tint is
+    // not null); false, the cell left empty, when its texels cannot be copied.
+    static bool MakeCell(D3DInterface* display, const FontLayer* base, Image* image, GlyphTexels* texels,
+                         GlyphTexels::Tint* tint, uint32_t color, int code, GlyphTexels::Cell* cell);
     // A scaled strip could not be drawn yet (no display): drawn on a later Prepare.
     bool mStripsPending = false;
 };

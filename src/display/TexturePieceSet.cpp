@@ -1,6 +1,7 @@
 #include "display/TexturePieceSet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -199,6 +200,8 @@ bool TexturePieceSet::Update(Image* image, SoftwareDevice* device) {
     mImageHeight = image->mHeight;
     mChangeCount = image->mChangeCount;
     mFormat = format;
+    static std::atomic<uint64_t> uploads{0};
+    mUploadStamp = ++uploads;
     return true;
 }
 

@@ -45,6 +45,8 @@ public:
     uint32_t mFormat = 0;
     uint32_t mFlags = 0;
     bool mPow2Pieces = false;  // the grid and every piece have power-of-two sides
+    // Set anew, unique across sets, whenever Update fills the textures.
+    uint64_t mUploadStamp = 0;
 
     TexturePieceSet() = default;
     TexturePieceSet(const TexturePieceSet&) = delete;

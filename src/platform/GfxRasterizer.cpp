@@ -459,13 +459,15 @@ inline void StoreShort(uint32_t* p, __m128i v, int n) {
     if (n >= 2) _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
     if (n != 2) p[n - 1] = uint32_t(_mm_cvtsi128_si32(n == 3 ? _mm_srli_si128(v, 8) : v));
 }
-inline void ModulateOverRow4(uint32_t* d, const uint32_t* s, __m128i m, int n) {
+// One row through op(source, destination), four pixels a step.
+template <class Op>
+inline void Row4(uint32_t* d, const uint32_t* s, int n, const Op& op) {
     if (n < 4) {
-        StoreShort(d, ModulateOver4(LoadShort(s, n), LoadShort(d, n), m), n);
+        StoreShort(d, op(LoadShort(s, n), LoadShort(d, n)), n);
         return;
     }
-    __m128i tail = ModulateOver4(Load(s + n - 4), Load(d + n - 4), m);
-    for (int k = 0; k < n - 4; k += 4) Store(d + k, ModulateOver4(Load(s + k), Load(d + k), m));
+    __m128i tail = op(Load(s + n - 4), Load(d + n - 4));
+    for (int k = 0; k < n - 4; k += 4) Store(d + k, op(Load(s + k), Load(d + k)));
     Store(d + n - 4, tail);
 }
 #endif
@@ -525,29 +527,25 @@ __attribute__((target("avx2"))) inline void StorePair(uint32_t* a, uint32_t* b, 
         StoreShort(b, hi, n);
     }
 }
-// Rows of n pixels: whole steps of eight; what is left of a row, when four
-// or fewer, shares one step with the next row's (rows under eight pixels
-// are all left over). Every overlapping step is worked out before the row is
-// stored. An odd last row pairs with itself.
-__attribute__((target("avx2"))) void ModulateOverRowsAvx2(uint32_t* d, size_t dPitch, const uint32_t* s, size_t sPitch,
-                                                         uint32_t color, int n, int rows) {
-    const int16_t* table = RoundingMultipliers();
-    const __m256i k = _mm256_set1_epi64x(int64_t(uint16_t(table[color & 0xFF])) |
-                                         int64_t(uint16_t(table[(color >> 8) & 0xFF])) << 16 |
-                                         int64_t(uint16_t(table[(color >> 16) & 0xFF])) << 32 |
-                                         int64_t(uint64_t(uint16_t(table[color >> 24])) << 48));
+// Rows of n pixels through op(source, destination): whole steps of eight;
+// what is left of a row, when four or fewer, shares one step with the next
+// row's (rows under eight pixels are all left over). Every overlapping step
+// is worked out before the row is stored. An odd last row pairs with itself.
+template <class Op>
+__attribute__((target("avx2"))) void RowsAvx2(uint32_t* d, size_t dPitch, const uint32_t* s, size_t sPitch, int n,
+                                             int rows, const Op& op) {
     const int left = n & 7, whole = n - left;
     if (n > 8 && left > 4) {
         for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch) {
-            __m256i tail = ModulateOver8(Load8(s + n - 8), Load8(d + n - 8), k);
-            for (int i = 0; i < n - 8; i += 8) Store8(d + i, ModulateOver8(Load8(s + i), Load8(d + i), k));
+            __m256i tail = op(Load8(s + n - 8), Load8(d + n - 8));
+            for (int i = 0; i < n - 8; i += 8) Store8(d + i, op(Load8(s + i), Load8(d + i)));
             Store8(d + n - 8, tail);
         }
         return;
     }
     if (left == 0) {
         for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch)
-            for (int i = 0; i < n; i += 8) Store8(d + i, ModulateOver8(Load8(s + i), Load8(d + i), k));
+            for (int i = 0; i < n; i += 8) Store8(d + i, op(Load8(s + i), Load8(d + i)));
         return;
     }
     // The last min(left, 4) pixels of each row (all of a row under eight when
@@ -558,18 +556,48 @@ __attribute__((target("avx2"))) void ModulateOverRowsAvx2(uint32_t* d, size_t dP
         const uint32_t* sa = s + size_t(r) * sPitch;
         uint32_t* db = r + 1 < rows ? da + dPitch : da;
         const uint32_t* sb = r + 1 < rows ? sa + sPitch : sa;
-        __m256i tail = ModulateOver8(LoadPair(sa + n - part, sb + n - part, part),
-                                     LoadPair(da + n - part, db + n - part, part), k);
+        __m256i tail = op(LoadPair(sa + n - part, sb + n - part, part), LoadPair(da + n - part, db + n - part, part));
         if (n < 8 && n > 4) {
-            StorePair(da, db, ModulateOver8(LoadPair(sa, sb, 4), LoadPair(da, db, 4), k), 4);
+            StorePair(da, db, op(LoadPair(sa, sb, 4), LoadPair(da, db, 4)), 4);
         } else {
             for (int i = 0; i < whole; i += 8) {
-                Store8(da + i, ModulateOver8(Load8(sa + i), Load8(da + i), k));
-                if (db != da) Store8(db + i, ModulateOver8(Load8(sb + i), Load8(db + i), k));
+                Store8(da + i, op(Load8(sa + i), Load8(da + i)));
+                if (db != da) Store8(db + i, op(Load8(sb + i), Load8(db + i)));
             }
         }
         StorePair(da + n - part, db + n - part, tail, part);
     }
+}
+
+__attribute__((target("avx2"))) void ModulateOverRowsAvx2(uint32_t* d, size_t dPitch, const uint32_t* s, size_t sPitch,
+                                                         uint32_t color, int n, int rows) {
+    const int16_t* table = RoundingMultipliers();
+    const __m256i k = _mm256_set1_epi64x(int64_t(uint16_t(table[color & 0xFF])) |
+                                         int64_t(uint16_t(table[(color >> 8) & 0xFF])) << 16 |
+                                         int64_t(uint16_t(table[(color >> 16) & 0xFF])) << 32 |
+                                         int64_t(uint64_t(uint16_t(table[color >> 24])) << 48));
+    RowsAvx2(d, dPitch, s, sPitch, n, rows, [k](__m256i v, __m256i dv) __attribute__((target("avx2"))) {
+        return ModulateOver8(v, dv, k);
+    });
+}
+
+// Premultiplied source over destination, eight pixels, each pixel's
+// inverse alpha taken straight from the packed source.
+__attribute__((target("avx2"))) inline __m256i SourceOver8(__m256i s, __m256i dv) {
+    const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(0xFF);
+    const __m256i lo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3, -1, 3,
+                                        -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i hi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11, -1,
+                                        11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    __m256i a = Mul8v8(_mm256_unpacklo_epi8(dv, zero), _mm256_xor_si256(_mm256_shuffle_epi8(s, lo), ff));
+    __m256i b = Mul8v8(_mm256_unpackhi_epi8(dv, zero), _mm256_xor_si256(_mm256_shuffle_epi8(s, hi), ff));
+    return _mm256_adds_epu8(s, _mm256_packus_epi16(a, b));
+}
+
+__attribute__((target("avx2"))) void OverRowsAvx2(uint32_t* d, size_t dPitch, const uint32_t* s, size_t sPitch, int n,
+                                                 int rows) {
+    RowsAvx2(d, dPitch, s, sPitch, n, rows,
+             [](__m256i v, __m256i dv) __attribute__((target("avx2"))) { return SourceOver8(v, dv); });
 }
 #endif
 
@@ -579,13 +607,28 @@ void ModulateOverRows(uint32_t* d, size_t dPitch, const uint32_t* s, size_t sPit
 #endif
 #if defined(__SSE2__)
     const __m128i m = Unpack(_mm_set1_epi32(int(color)), 0);
-    for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch) ModulateOverRow4(d, s, m, n);
+    auto op = [m](__m128i v, __m128i dv) { return ModulateOver4(v, dv, m); };
+    for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch) Row4(d, s, n, op);
 #else
     for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch)
         for (int k = 0; k < n; ++k) {
             uint32_t c = Modulate(s[k], color);
             if (c != 0) d[k] = Over(c, d[k]);
         }
+#endif
+}
+
+// Premultiplied source rows over the destination in one pass, with the
+// row steps of ModulateOverRows.
+void OverRows(uint32_t* d, size_t dPitch, const uint32_t* s, size_t sPitch, int n, int rows) {
+#if defined(TESS_HAVE_AVX2_PATHS)
+    if (WideSimd()) return OverRowsAvx2(d, dPitch, s, sPitch, n, rows);
+#endif
+#if defined(__SSE2__)
+    for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch) Row4(d, s, n, OverV);
+#else
+    for (int r = 0; r < rows; ++r, d += dPitch, s += sPitch)
+        for (int k = 0; k < n; ++k) d[k] = Over(s[k], d[k]);
 #endif
 }
 
@@ -840,30 +883,28 @@ void BlendRowConst(const Blend& blend, uint32_t* d, uint32_t s, int n) {
 }
 
 namespace {
-// Pixels [i0, i1) x [j0, j1) from the stage 0 texels at (fx, fy) on, one to
-// one, times color and blended; no second stage.
-void TexelRows(const State& st, int i0, int i1, int j0, int j1, int fx, int fy, uint32_t color) {
+// Pixels [i0, i1) x [j0, j1) from the source pixels s on (rows `pitch`
+// apart), one to one, times color and blended; no second stage.
+void TexelRows(const State& st, int i0, int i1, int j0, int j1, const uint32_t* s, int pitch, uint32_t color) {
     const Target& tg = st.target;
-    const Texture& t0 = st.tex[0];
     const int n = i1 - i0;
     uint32_t* d = tg.pixels + size_t(j0) * tg.pitch + i0;
-    const uint32_t* s = t0.pixels + size_t(fy) * t0.pitch + fx;
     if (color == 0xFFFFFFFFu) {
-        if (st.blend.kind == BlendKind::Copy && n == tg.pitch && n == t0.pitch) {
+        if (st.blend.kind == BlendKind::Copy && n == tg.pitch && n == pitch) {
             // Whole rows on both sides: one block.
             std::memcpy(d, s, size_t(n) * size_t(j1 - j0) * 4);
             return;
         }
-        for (int j = j0; j < j1; ++j, d += tg.pitch, s += t0.pitch) BlendRow(st.blend, d, s, n);
+        for (int j = j0; j < j1; ++j, d += tg.pitch, s += pitch) BlendRow(st.blend, d, s, n);
         return;
     }
     // A coloured copy over the destination (text, tinted sprites): one pass.
     if (st.blend.kind == BlendKind::Over) {
-        ModulateOverRows(d, size_t(tg.pitch), s, size_t(t0.pitch), color, n, j1 - j0);
+        ModulateOverRows(d, size_t(tg.pitch), s, size_t(pitch), color, n, j1 - j0);
         return;
     }
     auto& row = RowBuffer(size_t(n));
-    for (int j = j0; j < j1; ++j, d += tg.pitch, s += t0.pitch) {
+    for (int j = j0; j < j1; ++j, d += tg.pitch, s += pitch) {
         std::memcpy(row.data(), s, size_t(n) * 4);
         ModulateRowConst(row.data(), n, color);
         BlendRow(st.blend, d, row.data(), n);
@@ -871,12 +912,37 @@ void TexelRows(const State& st, int i0, int i1, int j0, int j1, int fx, int fy, 
 }
 }  // namespace
 
+namespace {
+// The part of a rectangle at (x, y) inside the clip; false when none is.
+inline bool ClipRect(const State& st, int x, int y, int width, int height, int* i0, int* i1, int* j0, int* j1) {
+    *i0 = std::max(x, st.clipLeft);
+    *j0 = std::max(y, st.clipTop);
+    *i1 = int(std::min<int64_t>(int64_t(x) + width, st.clipRight));
+    *j1 = int(std::min<int64_t>(int64_t(y) + height, st.clipBottom));
+    return *i0 < *i1 && *j0 < *j1;
+}
+}  // namespace
+
+void DrawPixels(const State& st, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
+                uint32_t color) {
+    int i0, i1, j0, j1;
+    if (!ClipRect(st, x, y, width, height, &i0, &i1, &j0, &j1)) return;
+    const uint32_t* s = pixels + size_t(j0 - y) * size_t(pitch) + (i0 - x);
+    if (color == 0xFFFFFFFFu && st.blend.kind == BlendKind::Over) {
+        // Short rows (glyphs) in whole vector steps.
+        const Target& tg = st.target;
+        OverRows(tg.pixels + size_t(j0) * tg.pitch + i0, size_t(tg.pitch), s, size_t(pitch), i1 - i0, j1 - j0);
+        return;
+    }
+    TexelRows(st, i0, i1, j0, j1, s, pitch, color);
+}
+
 void DrawTexels(const State& st, int x, int y, int width, int height, int u, int v, uint32_t color) {
-    const int i0 = std::max(x, st.clipLeft), j0 = std::max(y, st.clipTop);
-    const int i1 = int(std::min<int64_t>(int64_t(x) + width, st.clipRight));
-    const int j1 = int(std::min<int64_t>(int64_t(y) + height, st.clipBottom));
-    if (i0 >= i1 || j0 >= j1) return;
-    TexelRows(st, i0, i1, j0, j1, u + (i0 - x), v + (j0 - y), color);
+    int i0, i1, j0, j1;
+    if (!ClipRect(st, x, y, width, height, &i0, &i1, &j0, &j1)) return;
+    const Texture& t0 = st.tex[0];
+    TexelRows(st, i0, i1, j0, j1, t0.pixels + size_t(v + (j0 - y)) * size_t(t0.pitch) + size_t(u + (i0 - x)), t0.pitch,
+              color);
 }
 
 namespace {
@@ -943,7 +1009,7 @@ bool DrawAxisQuad(const State& st, const GfxVertex* v) {
     int fx = 0, fy = 0;
     bool exact = t0.pixels && OneToOne(ux0, i0, i1, t0.width, &fx) && OneToOne(vy0, j0, j1, t0.height, &fy);
     if (exact && !t1.pixels) {
-        TexelRows(st, i0, i1, j0, j1, fx, fy, color);
+        TexelRows(st, i0, i1, j0, j1, t0.pixels + size_t(fy) * size_t(t0.pitch) + size_t(fx), t0.pitch, color);
         return true;
     }
 

@@ -119,6 +119,10 @@ bool IsAxisQuad(const State& st, const GfxVertex* v);
 // (u + i, v + j) of stage 0 times color, blended. Stage 1 is unbound and the
 // texels lie inside the texture.
 void DrawTexels(const State& st, int x, int y, int width, int height, int u, int v, uint32_t color);
+// The same from premultiplied pixels in memory: pixel (x + i, y + j) inside
+// the clip takes pixels[j * pitch + i] as DrawTexels takes a texel.
+void DrawPixels(const State& st, int x, int y, int width, int height, const uint32_t* pixels, int pitch,
+                uint32_t color);
 void DrawLine(const State& st, const GfxVertex& a, const GfxVertex& b);
 
 }  // namespace plat::raster

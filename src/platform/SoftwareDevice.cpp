@@ -590,6 +590,14 @@ HResult SoftwareDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex,
 }
 
 namespace {
+// drawn grown to hold a rectangle.
+inline void Grow(GfxRect& drawn, int32_t x, int32_t y, int32_t width, int32_t height) {
+    drawn.left = std::min(drawn.left, x);
+    drawn.top = std::min(drawn.top, y);
+    drawn.right = int32_t(std::max<int64_t>(drawn.right, int64_t(x) + width));
+    drawn.bottom = int32_t(std::max<int64_t>(drawn.bottom, int64_t(y) + height));
+}
+
 // The strip DrawTexelRects stands for.
 void TexelRectVertices(const GfxTexelRect& r, GfxVertex* v) {
     float x0 = float(r.x) - 0.5f, y0 = float(r.y) - 0.5f, x1 = x0 + float(r.width), y1 = y0 + float(r.height);
@@ -611,11 +619,8 @@ HResult SoftwareDevice::DrawTexelRects(const GfxTexelRect* rects, uint32_t count
             r.v > r.texture->Height() - r.height)
             return kGfxInvalidCall;
     }
-    ++mStats.draws;
-    mLastPrimitive = kPrimTriangleStrip;
-    mLastVertices.clear();
     RasterSetup setup;
-    if (!PrepareState(setup)) return kGfxOk;
+    if (!BeginRects(setup)) return kGfxOk;
     raster::State& st = setup.st;
     GfxTexture* bound = nullptr;
     GfxRect drawn{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
@@ -631,10 +636,7 @@ HResult SoftwareDevice::DrawTexelRects(const GfxTexelRect* rects, uint32_t count
             st.tex[0].pitch = level->Texels32Pitch();
             st.tex[0].linear = mSamplerStates[0][kSampMagFilter] == kFilterLinear;
         }
-        drawn.left = std::min(drawn.left, r.x);
-        drawn.top = std::min(drawn.top, r.y);
-        drawn.right = int32_t(std::max<int64_t>(drawn.right, int64_t(r.x) + r.width));
-        drawn.bottom = int32_t(std::max<int64_t>(drawn.bottom, int64_t(r.y) + r.height));
+        Grow(drawn, r.x, r.y, r.width, r.height);
         if (direct) {
             raster::DrawTexels(st, r.x, r.y, r.width, r.height, r.u, r.v, r.color);
             continue;
@@ -645,12 +647,48 @@ HResult SoftwareDevice::DrawTexelRects(const GfxTexelRect* rects, uint32_t count
         raster::DrawTriangle(st, v[0], v[1], v[2]);
         raster::DrawTriangle(st, v[1], v[2], v[3]);
     }
+    NoteRects(st, drawn);
+    return kGfxOk;
+}
+
+bool SoftwareDevice::DrawsPixelRects() const {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mFastPaths && !mTextures[1];
+}
+
+HResult SoftwareDevice::DrawPixelRects(const GfxPixelRect* rects, uint32_t count) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!rects || count == 0 || !mFastPaths || mTextures[1]) return kGfxInvalidCall;
+    for (uint32_t k = 0; k < count; ++k) {
+        const GfxPixelRect& r = rects[k];
+        if (!r.pixels || r.width <= 0 || r.height <= 0 || r.pitch < r.width) return kGfxInvalidCall;
+    }
+    RasterSetup setup;
+    if (!BeginRects(setup)) return kGfxOk;
+    const raster::State& st = setup.st;
+    GfxRect drawn{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (uint32_t k = 0; k < count; ++k) {
+        const GfxPixelRect& r = rects[k];
+        Grow(drawn, r.x, r.y, r.width, r.height);
+        raster::DrawPixels(st, r.x, r.y, r.width, r.height, r.pixels, r.pitch, r.color);
+    }
+    NoteRects(st, drawn);
+    return kGfxOk;
+}
+
+bool SoftwareDevice::BeginRects(RasterSetup& setup) {
+    ++mStats.draws;
+    mLastPrimitive = kPrimTriangleStrip;
+    mLastVertices.clear();
+    return PrepareState(setup);
+}
+
+void SoftwareDevice::NoteRects(const raster::State& st, GfxRect drawn) {
     drawn.left = std::max(drawn.left, st.clipLeft);
     drawn.top = std::max(drawn.top, st.clipTop);
     drawn.right = std::min(drawn.right, st.clipRight);
     drawn.bottom = std::min(drawn.bottom, st.clipBottom);
     NoteWrite(mRenderTarget, drawn);
-    return kGfxOk;
 }
 
 uint32_t SoftwareDevice::GetRenderState(uint32_t state) const {

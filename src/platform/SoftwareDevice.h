@@ -48,6 +48,14 @@ struct GfxTexelRect {
     uint32_t color = 0;  // premultiplied 0xAARRGGBB
 };
 
+// Premultiplied source pixels in memory for DrawPixelRects.
+struct GfxPixelRect {
+    const uint32_t* pixels = nullptr;  // the rectangle's top left source pixel
+    int32_t pitch = 0;                 // pixels from one source row to the next
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    uint32_t color = 0;  // premultiplied 0xAARRGGBB
+};
+
 class SoftwareDevice : public GfxObject {
 public:
     SoftwareDevice(const GfxPresentParams& params, std::unique_ptr<GfxPresenter> presenter, bool allow16Bit);
@@ -100,6 +108,13 @@ public:
     // texture's size, when those are exact (power-of-two sizes). The texels
     // must lie inside the texture.
     HResult DrawTexelRects(const GfxTexelRect* rects, uint32_t count);
+    // Pixel rectangles in order: pixel (x + i, y + j) inside the viewport and
+    // scissor takes source pixel pixels[j * pitch + i] times color, blended
+    // under the current state as DrawTexelRects blends a texel of that value.
+    // Only while DrawsPixelRects(); refused, with nothing drawn, otherwise.
+    HResult DrawPixelRects(const GfxPixelRect* rects, uint32_t count);
+    // Fast paths on and stage 1 unbound.
+    bool DrawsPixelRects() const;
 
     uint32_t GetAvailableTextureMem() const { return 512u << 20; }
 
@@ -135,6 +150,10 @@ private:
     ~SoftwareDevice() override;
     bool TakeFailure(GfxCall call, HResult* result);
     bool PrepareState(struct RasterSetup& setup);
+    // A draw of rectangles counted, and its raster state; false when nothing can be drawn.
+    bool BeginRects(struct RasterSetup& setup);
+    // The written area: drawn cut to the clip.
+    void NoteRects(const raster::State& st, GfxRect drawn);
     void DrawVertices(uint32_t type, uint32_t count, const GfxVertex* v);
     void Record(uint32_t type, const GfxVertex* v, size_t n);
     // The back buffer's area written since the last Present (and the

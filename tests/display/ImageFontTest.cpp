@@ -85,6 +85,48 @@ protected:
         std::ofstream(root / "fonts" / name, std::ios::binary) << text;
         return std::make_unique<ImageFont>(nullptr, std::string("fonts/") + name);
     }
+    // A 160 x 80 sheet of clear, opaque and translucent texels, so several
+    // 64 x 64 pieces, and a font of three layers on it.
+    std::unique_ptr<ImageFont> BigFont() {
+    plat::ImageData sheet;
+    sheet.width = 160;
+    sheet.height = 80;
+    sheet.pixels = Pattern(160, 80, 7);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 160; ++x) {
+            uint32_t& p = sheet.pixels[size_t(y) * 160 + x];
+            if ((x + y) % 7 == 0) p = 0;
+            else if ((x * y) % 5 == 0) p |= 0xFF000000u;
+        }
+    EXPECT_TRUE(plat::WritePNG((root / "fonts" / "big.png").string(), sheet));
+    // Pieces are 64 x 64: A, B, D, F and H cross piece edges; advances are
+    // narrower than the glyphs.
+    return Make("SetDefaultPointSize 10;\n"
+                     "CreateLayer Main;\n"
+                     "LayerSetImage Main 'big.png';\n"
+                     "LayerSetImageMap Main ('A', 'B', 'C', 'D', 'E', 'F', 'G', 'H')\n"
+                     "  ((50, 2, 20, 14), (60, 55, 12, 18), (0, 0, 10, 12), (120, 60, 14, 10), (100, 20, 16, 16),\n"
+                     "   (62, 62, 6, 6), (30, 40, 9, 13), (140, 66, 18, 12));\n"
+                     "LayerSetCharWidths Main ('A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', ' ') (9, 9, 8, 9, 10, 5, 7, 11, 6);\n"
+                     "LayerSetCharOffsets Main ('A', 'B', 'G') ((0, 1), (-2, 0), (1, -2));\n"
+                     "LayerSetCharOrders Main ('C') (-1);\n"
+                     "LayerSetAscent Main 14;\n"
+                     "LayerSetSpacing Main 1;\n"
+                     "LayerSetKerningPairs Main ('AB', 'CD', 'HG', 'FF') (-3, -2, -4, -5);\n"
+                     "CreateLayerFrom Shadow Main; LayerSetOffset Shadow (2, 2); LayerSetBaseOrder Shadow -2;\n"
+                     "LayerSetColorMult Shadow (0.2, 0.3, 0.4, 0.6);\n"
+                     "CreateLayerFrom Glow Main; LayerSetDrawMode Glow 1; LayerSetBaseOrder Glow 1;\n"
+                     "LayerSetOffset Glow (-1, 0); LayerSetColorMult Glow (0.5, 0.5, 0.2, 0.5);\n",
+                     "big.txt");
+    }
+    // Pixels of two images of one size that differ.
+    static size_t Differing(Image& a, Image& b) {
+        auto pa = Read(a), pb = Read(b);
+        EXPECT_EQ(pa.size(), pb.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < std::min(pa.size(), pb.size()); ++i) differing += pa[i] != pb[i];
+        return differing;
+    }
     // Destination positions of the glyph draws, in drawing order.
     static std::vector<std::pair<int, int>> Draws(ImageFont& font, const std::string& text, int* width = nullptr,
                                                   std::vector<Color>* colors = nullptr) {
@@ -223,6 +265,13 @@ TEST_F(ImageFontTest, CharacterMapAndHighBytes) {
     EXPECT_EQ(font->CharWidth('\xE9'), 8);  // page 255; its own map entry does nothing
     EXPECT_EQ(font->CharWidth('a'), 8);     // 'a' drawn as byte 0xE9
     EXPECT_EQ(font->CharWidth('E'), 7);
+    // A text's characters measured in one call: each as after the one before.
+    const std::string text = std::string("AVaVE\xE9V AA") + '\0' + "VA";
+    std::vector<int> widths(text.size());
+    font->CharWidthsKerned(text.data(), text.size(), widths.data());
+    for (size_t i = 0; i < text.size(); ++i)
+        EXPECT_EQ(widths[i], font->CharWidthKerned(text[i], i ? text[i - 1] : 0)) << i;
+    EXPECT_EQ(widths[1], 6 - 3 + 1);  // 'V' kerned after 'A'
 }
 
 TEST_F(ImageFontTest, PoolLimitAndFailedDescriptors) {
@@ -268,36 +317,7 @@ TEST_F(ImageFontTest, SheetsAreSharedByResolvedPath) {
 // an additive layer, the context's draw mode, translation and clipping, on
 // whole pixels (texel rectangles) and on half pixels (indexed quads).
 TEST_F(ImageFontTest, GlyphRunsGiveThePixelsOfGlyphByGlyphDraws) {
-    plat::ImageData sheet;
-    sheet.width = 160;
-    sheet.height = 80;
-    sheet.pixels = Pattern(160, 80, 7);
-    for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 160; ++x) {
-            uint32_t& p = sheet.pixels[size_t(y) * 160 + x];
-            if ((x + y) % 7 == 0) p = 0;
-            else if ((x * y) % 5 == 0) p |= 0xFF000000u;
-        }
-    ASSERT_TRUE(plat::WritePNG((root / "fonts" / "big.png").string(), sheet));
-    // Pieces are 64 x 64: A, B, D, F and H cross piece edges; advances are
-    // narrower than the glyphs.
-    auto font = Make("SetDefaultPointSize 10;\n"
-                     "CreateLayer Main;\n"
-                     "LayerSetImage Main 'big.png';\n"
-                     "LayerSetImageMap Main ('A', 'B', 'C', 'D', 'E', 'F', 'G', 'H')\n"
-                     "  ((50, 2, 20, 14), (60, 55, 12, 18), (0, 0, 10, 12), (120, 60, 14, 10), (100, 20, 16, 16),\n"
-                     "   (62, 62, 6, 6), (30, 40, 9, 13), (140, 66, 18, 12));\n"
-                     "LayerSetCharWidths Main ('A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', ' ') (9, 9, 8, 9, 10, 5, 7, 11, 6);\n"
-                     "LayerSetCharOffsets Main ('A', 'B', 'G') ((0, 1), (-2, 0), (1, -2));\n"
-                     "LayerSetCharOrders Main ('C') (-1);\n"
-                     "LayerSetAscent Main 14;\n"
-                     "LayerSetSpacing Main 1;\n"
-                     "LayerSetKerningPairs Main ('AB', 'CD', 'HG', 'FF') (-3, -2, -4, -5);\n"
-                     "CreateLayerFrom Shadow Main; LayerSetOffset Shadow (2, 2); LayerSetBaseOrder Shadow -2;\n"
-                     "LayerSetColorMult Shadow (0.2, 0.3, 0.4, 0.6);\n"
-                     "CreateLayerFrom Glow Main; LayerSetDrawMode Glow 1; LayerSetBaseOrder Glow 1;\n"
-                     "LayerSetOffset Glow (-1, 0); LayerSetColorMult Glow (0.5, 0.5, 0.2, 0.5);\n",
-                     "big.txt");
+    auto font = BigFont();
     ASSERT_TRUE(font->mFontData->mLoaded);
     ASSERT_EQ(font->mActiveLayers.size(), 3u);
     const std::string text = "ABCD EFGH HGFE DCBA AFBG\nCHDE ABAB FFFF HGHG CACA BDBD EEEE";
@@ -335,12 +355,63 @@ TEST_F(ImageFontTest, GlyphRunsGiveThePixelsOfGlyphByGlyphDraws) {
     draw(&forward);
     int singleCalls = D()->mDevice->Stats().draws;
     EXPECT_LT(batchedCalls, singleCalls);
-    auto want = Read(*single), got = Read(*batched);
-    ASSERT_EQ(got.size(), want.size());
-    EXPECT_NE(want, background);
-    size_t differing = 0;
-    for (size_t i = 0; i < want.size(); ++i) differing += got[i] != want[i];
-    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(Read(*single), background);
+    EXPECT_EQ(Differing(*batched, *single), 0u);
+}
+
+// Glyph layers drawn whole from copies of their texels (tinted copies for
+// colours drawn again) give the pixels of glyph-by-glyph draws: repeated
+// colours and more colours than are kept, white, translucent and opaque
+// text, a clip cutting glyphs on every side, glyphs over the target's edges,
+// kerning and several lines, the additive, subtractive and copy modes, a
+// scaled size (the earlier path) and a changed sheet.
+TEST_F(ImageFontTest, WholeGlyphCopiesGiveThePixelsOfGlyphByGlyphDraws) {
+    auto font = BigFont();
+    ASSERT_TRUE(font->mFontData->mLoaded);
+    auto scaled = BigFont();
+    scaled->SetScale(0.75);
+    Image* sheet = font->mFontData->mLayerList.front()->mImage;
+    ASSERT_NE(sheet, nullptr);
+    const Color colors[] = {Color(250, 200, 150, 220), gColorWhite,           Color(40, 30, 20, 255),
+                            Color(90, 160, 255, 255),  Color(255, 0, 0, 128), Color(10, 250, 90, 255)};
+    auto draw = [&](ImageInterface* dest, int round) {
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t c = 0; c < std::size(colors); ++c) {
+                Graphics g(dest);
+                g.SetFont(font.get());
+                g.Translate(int(c) * 3 - 6, pass * 5 - 4);
+                if (c % 2 == 0) g.ClipRect(4 + int(c), 3, 150 - int(c) * 7, 90);
+                g.SetColor(colors[(c + size_t(round)) % std::size(colors)]);
+                g.WriteWordWrapped(Rect(-5, int(c) * 14 - 10, 170, 0), "HGFE ABCD\nDCBA FBAG CHDE", -1, kJustifyLeft);
+            }
+        Graphics modes(dest);
+        modes.SetFont(font.get());
+        modes.SetColor(Color(120, 200, 90, 200));
+        for (int mode : {DRAWMODE_ADDITIVE, DRAWMODE_SUBTRACTIVE, DRAWMODE_COPY}) {
+            modes.SetDrawMode(mode);
+            modes.DrawString("BADGE FACE", 5 + mode * 3, 20 + mode * 25);
+        }
+        Graphics small(dest);
+        small.SetFont(scaled.get());
+        small.SetColor(Color(255, 255, 255, 200));
+        small.DrawString("CAFE BEAD", 12, 40);
+    };
+    auto background = Pattern(170, 100, 9, true);
+    auto whole = MakeImage(170, 100, background);
+    auto single = MakeImage(170, 100, background);
+    ForwardingImage forward(*single);
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2) {
+            // A changed sheet is uploaded again: its new texels are drawn.
+            uint32_t* bits = sheet->GetBits();
+            for (int k = 0; k < sheet->mWidth * sheet->mHeight; k += 3) bits[k] = 0xFF102030u;
+            sheet->BitsChanged();
+        }
+        draw(whole.get(), round);
+        draw(&forward, round);
+        EXPECT_EQ(Differing(*whole, *single), 0u) << "round " << round;
+    }
+    EXPECT_NE(Read(*whole), background);
 }
 
 } // namespace

@@ -904,3 +904,80 @@ TEST_F(DeviceTest, TexelRectsGiveThePixelsOfTheirStrips) {
     EXPECT_EQ(Px(31, 31), small[15 * 32 + 31]);
     EXPECT_EQ(mDevice->Stats().draws, 1);
 }
+
+// Pixel rectangles from memory give the pixels of texel rectangles over the
+// same values: rows of 1 to 40 pixels, one to twelve rows (short rows go two
+// to a vector step), in, across and off the target's edges, under a
+// scissor, in every draw mode, white, coloured and translucent, on SSE2 and
+// AVX2; sources with a pitch wider than the rectangle. Refused, with nothing
+// drawn, with the fast paths off, a second stage bound or bad rectangles.
+TEST_F(DeviceTest, PixelRectsGiveThePixelsOfTexelRects) {
+    auto texels = Pattern(64, 32, 17);
+    for (int k = 0; k < 64 * 32; k += 4) texels[k] = 0;
+    for (int k = 1; k < 64 * 32; k += 3) texels[k] |= 0xFF000000u;
+    GfxTexture* texture = Texture(64, 32, texels);
+    const uint32_t colors[] = {0xFFFFFFFFu, 0xFF281D12u, 0x50000000u, 0xC0806040u};
+    std::mt19937 rng(33);
+    for (int trial = 0; trial < 300; ++trial) {
+        Mode(trial % 5);
+        if (trial % 4 == 3) {
+            mDevice->SetRenderState(kRsScissorTestEnable, 1);
+            mDevice->SetScissorRect(GfxRect{2, 4, 21 + trial % 9, 28});
+        } else {
+            mDevice->SetRenderState(kRsScissorTestEnable, 0);
+        }
+        GfxTexelRect from[3];
+        GfxPixelRect rects[3];
+        for (int r = 0; r < 3; ++r) {
+            GfxTexelRect& t = from[r];
+            t.texture = texture;
+            t.width = r == 0 ? 1 + trial % 40 : 1 + int(rng() % 24);
+            t.height = r == 0 ? 1 + (trial / 40) % 12 : 1 + int(rng() % 12);
+            t.u = int(rng() % uint32_t(64 - t.width + 1));
+            t.v = int(rng() % uint32_t(32 - t.height + 1));
+            t.x = int(rng() % 44) - 8;
+            t.y = int(rng() % 44) - 8;
+            t.color = colors[(trial / 5 + r) % 4];
+            rects[r] = GfxPixelRect{&texels[size_t(t.v) * 64 + size_t(t.u)], 64, t.x, t.y, t.width, t.height, t.color};
+        }
+        const int count = 1 + trial % 3;
+        auto bg = Pattern(32, 32, trial + 70);
+        for (bool wide : {false, true}) {
+            if (wide && !raster::WideSimdAvailable()) continue;
+            raster::SetWideSimd(wide);
+            for (int y = 0; y < 32; ++y) std::memcpy(mTarget->Row32(y), &bg[y * 32], 128);
+            ASSERT_EQ(mDevice->DrawTexelRects(from, uint32_t(count)), kGfxOk);
+            auto want = Pixels();
+            for (int y = 0; y < 32; ++y) std::memcpy(mTarget->Row32(y), &bg[y * 32], 128);
+            ASSERT_EQ(mDevice->DrawPixelRects(rects, uint32_t(count)), kGfxOk);
+            ASSERT_EQ(Pixels(), want) << "trial " << trial << " wide " << wide;
+        }
+    }
+    raster::SetWideSimd(true);
+    Mode(4);
+    mDevice->SetRenderState(kRsScissorTestEnable, 0);
+    Fill(0);
+    mDevice->ResetStats();
+    const GfxPixelRect good{texels.data(), 64, 8, 8, 4, 4, ~0u};
+    const GfxPixelRect bad[] = {{nullptr, 64, 0, 0, 4, 4, ~0u}, {texels.data(), 3, 0, 0, 4, 4, ~0u},
+                                {texels.data(), 64, 0, 0, 0, 4, ~0u}, {texels.data(), 64, 0, 0, 4, -1, ~0u}};
+    for (const GfxPixelRect& r : bad) {
+        const GfxPixelRect pair[] = {good, r};
+        EXPECT_EQ(mDevice->DrawPixelRects(pair, 2), kGfxInvalidCall);
+    }
+    EXPECT_EQ(mDevice->DrawPixelRects(bad, 0), kGfxInvalidCall);
+    EXPECT_TRUE(mDevice->DrawsPixelRects());
+    mDevice->SetFastPaths(false);
+    EXPECT_FALSE(mDevice->DrawsPixelRects());
+    EXPECT_EQ(mDevice->DrawPixelRects(&good, 1), kGfxInvalidCall);
+    mDevice->SetFastPaths(true);
+    mDevice->SetTexture(1, texture);
+    EXPECT_FALSE(mDevice->DrawsPixelRects());
+    EXPECT_EQ(mDevice->DrawPixelRects(&good, 1), kGfxInvalidCall);
+    mDevice->SetTexture(1, nullptr);
+    EXPECT_EQ(mDevice->Stats().draws, 0);
+    EXPECT_EQ(Pixels(), std::vector<uint32_t>(32 * 32, 0u));
+    ASSERT_EQ(mDevice->DrawPixelRects(&good, 1), kGfxOk);
+    EXPECT_EQ(Px(11, 11), texels[3 * 64 + 3]);
+    EXPECT_EQ(mDevice->Stats().draws, 1);
+}
