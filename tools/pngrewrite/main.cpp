@@ -2,8 +2,6 @@
 // the same pixels (see PngRewrite.h). OUT appears whole or not at all.
 #include "PngRewrite.h"
 
-#include "platform/AtomicFile.h"
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -26,9 +24,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pngrewrite: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    if (!plat::WriteFileAtomically(argv[2], std::string_view(reinterpret_cast<const char*>(out.data()), out.size()),
-                                   0644, &error)) {
-        std::fprintf(stderr, "pngrewrite: %s: %s\n", argv[2], error.c_str());
+    // Written beside the target and renamed over it. The tool links nothing
+    // of the game, so pictures are not rendered again when the game changes.
+    std::string part = std::string(argv[2]) + ".part";
+    {
+        std::ofstream file(part, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+        if (!file.flush()) {
+            std::fprintf(stderr, "pngrewrite: cannot write %s\n", part.c_str());
+            std::remove(part.c_str());
+            return 1;
+        }
+    }
+    if (std::rename(part.c_str(), argv[2]) != 0) {
+        std::fprintf(stderr, "pngrewrite: cannot write %s\n", argv[2]);
+        std::remove(part.c_str());
         return 1;
     }
     return 0;
