@@ -4,6 +4,7 @@
 #include <libdeflate.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #ifdef __SSE2__
@@ -201,22 +202,15 @@ bool DecodePlainPng(const uint8_t* data, size_t size, ImageData& out) {
     if (!decompressor) decompressor.reset(libdeflate_alloc_decompressor());
     if (!decompressor) return false;
 
-    // RGBA rows are turned into words in place: row y's words start y + 1
-    // bytes before its filtered bytes, so each row moves down only after the
-    // next one has been unfiltered against it. RGB rows grow, so they are
-    // inflated into a buffer of their own. Both keep room for the guard word.
-    std::vector<uint32_t> words;
-    std::vector<uint8_t> rgb;
-    uint8_t* raw;
-    if (channels == 4) {
-        words.resize((rawSize + 3) / 4 + 1);
-        raw = reinterpret_cast<uint8_t*>(words.data());
-    } else {
-        words.reserve(pixels + 1);
-        words.resize(pixels);
-        rgb.resize(rawSize);
-        raw = rgb.data();
-    }
+    // The rows are turned into words in place, front to back, each row only
+    // after the next one has been unfiltered against it. RGBA rows are
+    // inflated from the start of the buffer: row y's words start y + 1 bytes
+    // before its filtered bytes. RGB rows grow by a byte a pixel, so they are
+    // inflated height * (width - 1) bytes in, which keeps every row's words
+    // behind the bytes still to be read. Room is kept for the guard word.
+    const size_t offset = channels == 4 ? 0 : size_t(height) * (width - 1);
+    std::vector<uint32_t> words(std::max(pixels, (offset + rawSize + 3) / 4) + 1);
+    uint8_t* raw = reinterpret_cast<uint8_t*>(words.data()) + offset;
     size_t used = 0;
     if (libdeflate_zlib_decompress_ex(decompressor.get(), deflated, deflatedSize, raw, rawSize, &used, nullptr) !=
             LIBDEFLATE_SUCCESS ||
