@@ -1,5 +1,6 @@
 // PNG through libpng, read from and written to memory.
 #include "platform/ImageCodecs.h"
+#include "platform/HeapUse.h"
 
 #include <libdeflate.h>
 #include <png.h>
@@ -209,7 +210,10 @@ bool DecodePlainPng(const uint8_t* data, size_t size, ImageData& out) {
     // inflated height * (width - 1) bytes in, which keeps every row's words
     // behind the bytes still to be read. Room is kept for the guard word.
     const size_t offset = channels == 4 ? 0 : size_t(height) * (width - 1);
-    std::vector<uint32_t> words(std::max(pixels, (offset + rawSize + 3) / 4) + 1);
+    std::vector<uint32_t> words;
+    words.reserve(std::max(pixels, (offset + rawSize + 3) / 4) + 1);
+    BackPagesNow(words.data(), words.capacity() * 4);
+    words.resize(words.capacity());
     uint8_t* raw = reinterpret_cast<uint8_t*>(words.data()) + offset;
     size_t used = 0;
     if (libdeflate_zlib_decompress_ex(decompressor.get(), deflated, deflatedSize, raw, rawSize, &used, nullptr) !=

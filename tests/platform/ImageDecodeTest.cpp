@@ -1,6 +1,7 @@
 #include "platform/ImageFile.h"
 
 #include "platform/FileSystem.h"
+#include "platform/HeapUse.h"
 #include "platform/FileTestSupport.h"
 #include "platform/ImageFixtures.h"
 
@@ -561,5 +562,17 @@ TEST(ImageDecode, PlainPngsItRefusesKeepLibpngsOutcome) {
         EXPECT_EQ(a.ok, b.ok);
         EXPECT_EQ(a.error, b.error);
         EXPECT_EQ(a.image.pixels, b.image.pixels);
+    }
+}
+
+// Backing a block's pages ahead is only a hint: any block, aligned or not,
+// small or not, keeps what is written into it.
+TEST(HeapUse, BackingPagesAheadKeepsTheBlockUsable) {
+    for (size_t bytes : {size_t(1), size_t(4095), size_t(4096 * 3 + 17), size_t(1) << 20}) {
+        std::vector<uint8_t> block(bytes + 3, 7);
+        plat::BackPagesNow(block.data() + 3, bytes);
+        EXPECT_EQ(block, std::vector<uint8_t>(bytes + 3, 7)) << bytes;
+        std::fill(block.begin(), block.end(), uint8_t(9));
+        EXPECT_EQ(block.back(), 9);
     }
 }

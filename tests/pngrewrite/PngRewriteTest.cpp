@@ -63,15 +63,17 @@ std::vector<uint8_t> Encode(const Layout& layout, int width, int height) {
             png_set_tRNS(png, info, nullptr, 0, &key);
         }
     }
-    // Every filter in turn, so the source has rows of each kind.
+    // Every filter in turn, so the source has rows of each kind; the image
+    // data in many small chunks.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+    png_set_compression_buffer_size(png, 256);
     png_write_info(png, info);
     size_t rowBytes = png_get_rowbytes(png, info);
     std::vector<std::vector<png_byte>> rows(height, std::vector<png_byte>(rowBytes));
     for (int y = 0; y < height; ++y)
         for (size_t x = 0; x < rowBytes; ++x)
             rows[y][x] = layout.palette ? png_byte((x * 7 + y * 3) & (layout.depth == 8 ? 15 : 0xff) & 0x77)
-                                        : png_byte((x * 31 + y * 17 + (x * y) % 5) & 0xff);
+                                        : png_byte((x * 31 + y * 17 + (x * y) % 5 + (x * x * y) % 251) & 0xff);
     // The transparent colour shows up at the start of every row.
     if (layout.transparency && !layout.palette)
         for (auto& row : rows) std::fill(row.begin(), row.begin() + 3, png_byte(3));
@@ -114,6 +116,16 @@ std::vector<int> RowFilters(const std::vector<uint8_t>& file) {
     return filters;
 }
 
+int ImageDataChunks(const std::vector<uint8_t>& file) {
+    int n = 0;
+    for (size_t pos = 8; pos + 12 <= file.size();) {
+        uint32_t length = uint32_t(file[pos]) << 24 | uint32_t(file[pos + 1]) << 16 | uint32_t(file[pos + 2]) << 8 | file[pos + 3];
+        if (std::memcmp(&file[pos + 4], "IDAT", 4) == 0) ++n;
+        pos += 12 + length;
+    }
+    return n;
+}
+
 class PngRewriteTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -140,6 +152,8 @@ protected:
 };
 
 TEST_F(PngRewriteTest, EveryLayoutKeepsItsPixelsWithUnfilteredRows) {
+    // Large enough that its image data outgrows libpng's usual chunk.
+    const int width = 300, height = 200;
     const Layout layouts[] = {
         {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, PNG_INTERLACE_NONE, false, false},
         {"RGB", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, false, false},
@@ -153,7 +167,8 @@ TEST_F(PngRewriteTest, EveryLayoutKeepsItsPixelsWithUnfilteredRows) {
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
-        std::vector<uint8_t> source = Encode(layout, 37, 23);
+        std::vector<uint8_t> source = Encode(layout, width, height);
+        EXPECT_GT(ImageDataChunks(source), 1);
         ASSERT_FALSE(source.empty());
         Write(mRoot / "in.png", source);
         ASSERT_EQ(Run(mRoot / "in.png", mRoot / "out.png"), 0);
@@ -163,13 +178,14 @@ TEST_F(PngRewriteTest, EveryLayoutKeepsItsPixelsWithUnfilteredRows) {
         std::string error;
         ASSERT_TRUE(plat::DecodeImage(source.data(), source.size(), before, &error)) << error;
         ASSERT_TRUE(plat::DecodeImage(rewritten.data(), rewritten.size(), after, &error)) << error;
-        EXPECT_EQ(after.width, 37);
-        EXPECT_EQ(after.height, 23);
+        EXPECT_EQ(after.width, width);
+        EXPECT_EQ(after.height, height);
         EXPECT_EQ(after.pixels, before.pixels);
 
         std::vector<int> filters = RowFilters(rewritten);
-        ASSERT_EQ(filters.size(), 23u) << "not one plain pass of rows";
-        EXPECT_EQ(filters, std::vector<int>(23, 0));
+        ASSERT_EQ(filters.size(), size_t(height)) << "not one plain pass of rows";
+        EXPECT_EQ(filters, std::vector<int>(height, 0));
+        EXPECT_EQ(ImageDataChunks(rewritten), 1);
         EXPECT_EQ(std::distance(fs::directory_iterator(mRoot), fs::directory_iterator()), 2) << "a temporary file left";
     }
 }

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -94,6 +95,8 @@ bool RewriteUnfiltered(const std::vector<uint8_t>& in, std::vector<uint8_t>& out
     if (png_get_tRNS(r.png, r.info, &alphas, &alphaCount, &transparent))
         png_set_tRNS(w.png, w.info, alphas, alphaCount, transparent);
     png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    // All image data in one chunk, so a reader can inflate it where it lies.
+    png_set_compression_buffer_size(w.png, std::max<size_t>(in.size(), 8192) * 2 + png_get_rowbytes(r.png, r.info) * height);
     png_set_rows(w.png, w.info, png_get_rows(r.png, r.info));
     png_write_png(w.png, w.info, PNG_TRANSFORM_IDENTITY, nullptr);
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // Rewrites a PNG held in memory with every row stored unfiltered and the
-// image data deflated at the default level; the header, palette and
-// transparency stay. Flat and transparent areas, as rendered vector pictures
+// image data deflated at the default level into one chunk; the header,
+// palette and transparency stay. Flat and transparent areas, as rendered vector pictures
 // have them, deflate as well without filters, and reading such a file skips
 // undoing the filters row by row.
 #include <cstdint>
