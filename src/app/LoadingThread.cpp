@@ -6,6 +6,8 @@
 #include "platform/HeapUse.h"
 #include "platform/MainThread.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -18,8 +20,12 @@ void LoadingThread::Start(std::function<void()> work) {
     mThread = std::thread([this, work = std::move(work)] {
         CrashReporter::PrepareThread();
         // An ordinary user cannot raise the main thread; lowering this one
-        // favours the main thread the same way.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+        // favours the main thread the same way. One step is enough for that
+        // and keeps loading (and its read-ahead helpers, which take this
+        // priority) from starving when other programs keep every core busy.
+        errno = 0;
+        int priority = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+        if (errno == 0) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), std::min(priority + 1, 19));
         work();
         // What reading the files left free in this and the other threads'
         // heaps goes back to the system; from now on the heap keeps what

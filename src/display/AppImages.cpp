@@ -16,14 +16,23 @@ void AppImages::RemoveMemoryImage(Image* image) {
     mImageSet.erase(image);
 }
 
+AppImages::AppImages()
+    : mReadAhead([](const std::string& name, plat::ImageData& out, std::string* error) {
+          if (!plat::ReadImage(name, out, true, error)) return false;
+          PremultiplyPixels(out.pixels.data(), out.pixels.data(), out.pixels.size());
+          return true;
+      }) {}
+
 Image* AppImages::LoadImage(const std::string& path, bool commit, bool premultiply) {
+    // What the read-ahead hands over is premultiplied; pixels wanted as
+    // stored are read here.
     plat::ImageData decoded;
-    if (!mReadAhead.Read(path, decoded) ||
+    if (!(premultiply ? mReadAhead.Read(path, decoded) : plat::ReadImage(path, decoded, true)) ||
         decoded.pixels.size() != size_t(std::max(decoded.width, 0)) * size_t(std::max(decoded.height, 0)))
         return nullptr;
     auto* image = new Image();
     image->mPath = path;
-    if (!image->TakeBits(std::move(decoded.pixels), decoded.width, decoded.height, commit, premultiply)) {
+    if (!image->TakeBits(std::move(decoded.pixels), decoded.width, decoded.height, commit, premultiply, premultiply)) {
         delete image;
         return nullptr;
     }

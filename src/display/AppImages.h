@@ -15,7 +15,7 @@ public:
     std::set<Image*> mImageSet;  // not owned
     mutable std::mutex mImageLock;
 
-    AppImages() = default;
+    AppImages();
     virtual ~AppImages() = default;
     AppImages(const AppImages&) = delete;
     AppImages& operator=(const AppImages&) = delete;
@@ -37,5 +37,6 @@ public:
     Image* CopyImage(Image* source);
 
 private:
-    plat::ImageReadAhead mReadAhead;
+    // Read ahead and premultiplied on the helpers.
+    plat::ReadAhead<plat::ImageData> mReadAhead;
 };

@@ -126,10 +126,11 @@ bool Image::SetBits(const uint32_t* pixels, int width, int height, bool commit, 
     return true;
 }
 
-bool Image::TakeBits(std::vector<uint32_t>&& pixels, int width, int height, bool commit, bool premultiply) {
+bool Image::TakeBits(std::vector<uint32_t>&& pixels, int width, int height, bool commit, bool premultiply,
+                     bool premultiplied) {
     if (!ImageSizeOk(width, height) || pixels.size() != size_t(width) * size_t(height)) return false;
     // The pixels are nobody else's yet: converted before the lock is taken.
-    if (premultiply) PremultiplyPixels(pixels.data(), pixels.data(), pixels.size());
+    if (premultiply && !premultiplied) PremultiplyPixels(pixels.data(), pixels.data(), pixels.size());
     pixels.push_back(kImageGuardWord);
     std::lock_guard<std::recursive_mutex> lock(DeviceLock());
     mWidth = width;
@@ -159,8 +160,16 @@ void Image::CommitBits() {
     if (mSurfaceNewer || !mBitsChanged || mAlphaFlagsForced) return;
     if (mBits) {
         mHasAlpha = mHasTransparency = false;
-        size_t n = size_t(mWidth) * mHeight;
-        for (size_t k = 0; k < n; ++k) {
+        size_t n = size_t(mWidth) * mHeight, k = 0;
+#ifdef __SSE2__
+        // Four alphas at a time up to the first block with one below 255.
+        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+        for (; k + 4 <= n; k += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mBits + k));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, opaque), opaque)) != 0xFFFF) break;
+        }
+#endif
+        for (; k < n; ++k) {
             uint32_t a = mBits[k] >> 24;
             if (a != 255) mHasAlpha = true;
             if (a == 0) {

@@ -54,8 +54,10 @@ public:
     bool Create(int width, int height);
     bool SetBits(const uint32_t* pixels, int width, int height, bool commit, bool premultiply);
     // SetBits with the buffer (width x height words) taken over instead of
-    // copied; false, the buffer left as it was, for a bad size.
-    bool TakeBits(std::vector<uint32_t>&& pixels, int width, int height, bool commit, bool premultiply);
+    // copied; false, the buffer left as it was, for a bad size. With
+    // premultiplied the buffer holds what premultiplying would make of it.
+    bool TakeBits(std::vector<uint32_t>&& pixels, int width, int height, bool commit, bool premultiply,
+                  bool premultiplied = false);
     uint32_t* GetBits();
     void BitsChanged();
     void CommitBits();

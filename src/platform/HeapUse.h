@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 // How the C heap holds the program's memory: pictures are large and many are
 // freed again once they live in textures or are no longer shown.
 
@@ -14,5 +15,9 @@ namespace plat {
 void KeepLargeBlocksMapped(bool keep);
 // Gives the free pages of every heap (all threads' arenas) back to the system.
 void ReturnFreeHeapMemory();
+// Has the system back the whole pages of a block about to be written in one
+// call, instead of one page fault per page as it is first touched. Only a
+// hint: where the system cannot, the pages come as they are touched.
+void BackPagesNow(void* block, size_t bytes);
 
 }  // namespace plat

@@ -43,6 +43,11 @@ bool DecodeGif(const uint8_t* data, size_t size, ImageData& out, std::string* er
 bool DecodeTga(const uint8_t* data, size_t size, ImageData& out, std::string* error);
 bool DecodeBmp(const uint8_t* data, size_t size, ImageData& out, std::string* error);
 
+// The common PNG read without libpng (8-bit RGB or RGBA, not interlaced,
+// only IHDR, IDAT and IEND, every checksum right); false, out untouched, for
+// any other file. DecodePng tries it first.
+bool DecodePlainPng(const uint8_t* data, size_t size, ImageData& out);
+
 // Encoders take a consistent, non-empty image.
 bool EncodePng(const ImageData& image, std::vector<uint8_t>& out);
 bool EncodeJpeg(const ImageData& image, int quality, std::vector<uint8_t>& out);

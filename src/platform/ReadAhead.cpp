@@ -62,31 +62,38 @@ void ReadAhead<T>::Queue(const std::vector<std::string>& names, std::function<vo
 }
 
 template <class T>
+bool ReadAhead<T>::AnyWaiting() {
+    while (mNextWaiting < mEntries.size() && mEntries[mNextWaiting].state != State::Waiting) ++mNextWaiting;
+    return !mStop && mNextWaiting < mEntries.size();
+}
+
+template <class T>
+void ReadAhead<T>::ReadNextWaiting(std::unique_lock<std::mutex>& lock) {
+    // Entries stay where they are until Clear, which waits for the helpers
+    // and for waiting readers.
+    Entry& entry = mEntries[mNextWaiting++];
+    entry.state = State::Decoding;
+    std::string name = entry.name;
+    lock.unlock();
+    T result;
+    std::string error;
+    bool ok = ReadNow(name, result, &error);
+    lock.lock();
+    entry.ok = ok;
+    entry.result = std::move(result);
+    entry.error = std::move(error);
+    entry.state = State::Ready;
+    ++mReady;
+    mChanged.notify_all();
+}
+
+template <class T>
 void ReadAhead<T>::Loop(const std::function<void()>& onThreadStart) {
     if (onThreadStart) onThreadStart();
     std::unique_lock lock(mMutex);
-    for (;;) {
-        while (mNextWaiting < mEntries.size() && mEntries[mNextWaiting].state != State::Waiting) ++mNextWaiting;
-        if (mStop || mNextWaiting >= mEntries.size()) break;
-        if (mReady >= kReadyPerHelper * mHelpers) {
-            mChanged.wait(lock);
-            continue;
-        }
-        // Entries stay where they are until Clear, which waits for this loop.
-        Entry& entry = mEntries[mNextWaiting++];
-        entry.state = State::Decoding;
-        std::string name = entry.name;
-        lock.unlock();
-        T result;
-        std::string error;
-        bool ok = ReadNow(name, result, &error);
-        lock.lock();
-        entry.ok = ok;
-        entry.result = std::move(result);
-        entry.error = std::move(error);
-        entry.state = State::Ready;
-        ++mReady;
-        mChanged.notify_all();
+    while (AnyWaiting()) {
+        if (mReady >= kReadyPerHelper * mHelpers) mChanged.wait(lock);
+        else ReadNextWaiting(lock);
     }
     --mRunning;
     mChanged.notify_all();
@@ -109,9 +116,14 @@ bool ReadAhead<T>::Read(const std::string& name, T& out, std::string* error) {
         lock.unlock();
         return ReadNow(name, out, error);
     }
-    // Clear waits for readers here, so the entry stays where it is.
+    // Clear waits for readers here, so the entry stays where it is. While a
+    // helper is on it, this thread reads what no helper has taken yet: a
+    // helper the system does not run holds nothing else up.
     ++mWaiting;
-    mChanged.wait(lock, [&] { return entry.state == State::Ready; });
+    while (entry.state != State::Ready) {
+        if (mReady < kReadyPerHelper * mHelpers && AnyWaiting()) ReadNextWaiting(lock);
+        else mChanged.wait(lock);
+    }
     --mWaiting;
     entry.state = State::Taken;
     --mReady;

@@ -2,7 +2,8 @@
 // Files read and decoded on a few helper threads ahead of the one thread
 // that uses them: that thread queues the names it is going to read, in
 // order, and then reads each through Read, which hands over what a helper
-// has decoded, waits for a helper busy with it, or reads it on the spot.
+// has decoded, waits for a helper busy with it (reading the next names no
+// helper has taken meanwhile), or reads it on the spot.
 // Helpers keep only a few decoded results waiting at a time.
 #include <condition_variable>
 #include <deque>
@@ -54,6 +55,10 @@ private:
     };
 
     bool ReadNow(const std::string& name, T& out, std::string* error);
+    // With the lock held: whether an entry waits for a reader (and not
+    // stopping); then reading it, the lock let go meanwhile.
+    bool AnyWaiting();
+    void ReadNextWaiting(std::unique_lock<std::mutex>& lock);
     void Loop(const std::function<void()>& onThreadStart);
     void JoinHelpers();
 

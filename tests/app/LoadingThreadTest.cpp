@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,10 +25,12 @@ public:
     int mLoads = 0;
     int mCompletions = 0;
     std::thread::id mLoadedOn;
+    int mLoadingPriority = 0;
 
     void LoadResources() override {
         ++mLoads;
         mLoadedOn = std::this_thread::get_id();
+        mLoadingPriority = getpriority(PRIO_PROCESS, id_t(gettid()));
         for (int i = 1; i <= 3; ++i) {
             std::unique_lock lock(mMutex);
             mChanged.wait(lock, [&] { return mReleased >= i; });
@@ -91,6 +96,9 @@ TEST(LoadingThreadRun, LoadsOnceOnItsOwnThreadAndTheMainThreadTakesOverAtTheEnd)
     EXPECT_TRUE(app.mLoadingThreadDone);
     EXPECT_EQ(app.mLoads, 1);
     EXPECT_NE(app.mLoadedOn, std::this_thread::get_id());
+    // The main thread is favoured, by one step only.
+    int mainPriority = getpriority(PRIO_PROCESS, id_t(gettid()));
+    EXPECT_EQ(app.mLoadingPriority, std::min(mainPriority + 1, 19));
     app.TryUpdate();
     app.TryUpdate();
     EXPECT_EQ(app.mCompletions, 1);

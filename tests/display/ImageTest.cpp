@@ -70,6 +70,14 @@ TEST_F(DisplayTest, TakeBitsEndsAsSetBitsWithoutACopy) {
         EXPECT_TRUE(taken.mHasAlpha && taken.mHasTransparency);
         EXPECT_EQ(taken.mChangeCount, changes + 1);
     }
+    // Pixels premultiplied beforehand are taken as they are.
+    std::vector<uint32_t> ready(px.size());
+    PremultiplyPixels(px.data(), ready.data(), px.size());
+    Image copied, taken;
+    ASSERT_TRUE(copied.SetBits(px.data(), 2, 2, true, true));
+    ASSERT_TRUE(taken.TakeBits(std::vector<uint32_t>(ready), 2, 2, true, true, true));
+    EXPECT_EQ(std::vector<uint32_t>(taken.mBits, taken.mBits + 4), std::vector<uint32_t>(copied.mBits, copied.mBits + 4));
+    EXPECT_TRUE(taken.mPremultiplied);
     // A size that does not match the buffer changes nothing.
     Image img;
     std::vector<uint32_t> buffer = px;
@@ -94,6 +102,29 @@ TEST_F(DisplayTest, CommitBitsScansAlpha) {
         img.SetBits(c.px.data(), int(c.px.size()), 1, true, true);
         EXPECT_EQ(img.mHasTransparency, c.transparency);
         EXPECT_EQ(img.mHasAlpha, c.alpha);
+    }
+    // Longer rows, read a block at a time: one translucent or clear pixel
+    // anywhere, or a translucent one before a clear one.
+    for (int n : {4, 9, 16}) {
+        for (int at = 0; at < n; ++at) {
+            for (uint32_t alpha : {0x00u, 0x01u, 0xC8u, 0xFEu}) {
+                std::vector<uint32_t> px(size_t(n), 0xFF336699u);
+                px[size_t(at)] = alpha << 24 | 0x336699u;
+                Image img;
+                img.SetBits(px.data(), n, 1, true, false);
+                EXPECT_EQ(img.mHasTransparency, alpha == 0) << n << " " << at << " " << alpha;
+                EXPECT_TRUE(img.mHasAlpha) << n << " " << at << " " << alpha;
+                if (at + 1 < n) {
+                    px[size_t(n - 1)] = 0;
+                    img.SetBits(px.data(), n, 1, true, false);
+                    EXPECT_TRUE(img.mHasTransparency && img.mHasAlpha) << n << " " << at << " " << alpha;
+                }
+            }
+        }
+        std::vector<uint32_t> opaque(size_t(n), 0xFF000000u);
+        Image img;
+        img.SetBits(opaque.data(), n, 1, true, false);
+        EXPECT_FALSE(img.mHasTransparency || img.mHasAlpha) << n;
     }
     Image forced;
     forced.ForceAlphaFlags(false, false);
@@ -276,6 +307,15 @@ TEST_F(DisplayTest, LoadImageReadsPremultipliesAndRegisters) {
     EXPECT_EQ(p[0], 0x80800000u);
     EXPECT_EQ(p[1], 0xFF00FF00u);
     EXPECT_EQ(host.images.mImageSet.count(img.get()), 1u);
+    // Read ahead (premultiplied on a helper) or as stored when not premultiplied.
+    host.images.ReadAhead({"images/two", "images/two"});
+    for (bool premultiply : {true, false}) {
+        std::unique_ptr<Image> again(host.images.LoadImage("images/two", true, premultiply));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->mPremultiplied, premultiply);
+        EXPECT_EQ(Read(*again)[0], premultiply ? 0x80800000u : 0x80FF0000u);
+    }
+    host.images.EndReadAhead();
     plat::SetGameFolder("");
     fs::remove_all(dir);
 }

@@ -1,12 +1,14 @@
 #include "platform/ImageFile.h"
 
 #include "platform/FileSystem.h"
+#include "platform/HeapUse.h"
 #include "platform/FileTestSupport.h"
 #include "platform/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <functional>
 #include <random>
 
 using namespace imagetest;
@@ -393,5 +395,184 @@ TEST(ImageDecode, DamagedFilesNeverCrash) {
             EXPECT_EQ(img.pixels.size(), size_t(img.width) * size_t(img.height));
             EXPECT_LE(int64_t(img.width) * img.height, plat::kMaxImagePixels);
         }
+    }
+}
+
+namespace {
+
+// A PNG put together chunk by chunk: the rows' bytes (each led by its filter
+// byte) deflated and cut into IDAT chunks of the given sizes (the rest in
+// the last), checksums computed unless a test spoils them.
+struct PlainPng {
+    int width = 5, height = 4, colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    std::vector<uint8_t> raw;
+    std::vector<size_t> cuts;
+    bool textChunk = false;
+    std::vector<uint8_t> afterStream;  // appended to the deflated data
+    bool end = true;
+    size_t endLength = 0;
+
+    static void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
+        for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(body.size() >> s));
+        size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), body.begin(), body.end());
+        uint32_t crc = uint32_t(crc32(0, out.data() + start, uInt(out.size() - start)));
+        for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(crc >> s));
+    }
+    std::vector<uint8_t> Bytes() const {
+        std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        std::vector<uint8_t> header;
+        for (int v : {width, height})
+            for (int s = 24; s >= 0; s -= 8) header.push_back(uint8_t(uint32_t(v) >> s));
+        header.insert(header.end(), {8, uint8_t(colorType), 0, 0, 0});
+        Chunk(out, "IHDR", header);
+        if (textChunk) Chunk(out, "tEXt", {'T', 'i', 't', 'l', 'e', 0, 'x'});
+        std::vector<uint8_t> deflated(compressBound(uLong(raw.size())));
+        uLongf n = uLongf(deflated.size());
+        EXPECT_EQ(compress2(deflated.data(), &n, raw.data(), uLong(raw.size()), 6), Z_OK);
+        deflated.resize(n);
+        deflated.insert(deflated.end(), afterStream.begin(), afterStream.end());
+        size_t at = 0;
+        for (size_t cut : cuts) {
+            cut = std::min(cut, deflated.size() - at);
+            Chunk(out, "IDAT", std::vector<uint8_t>(deflated.begin() + long(at), deflated.begin() + long(at + cut)));
+            at += cut;
+        }
+        Chunk(out, "IDAT", std::vector<uint8_t>(deflated.begin() + long(at), deflated.end()));
+        if (end) Chunk(out, "IEND", std::vector<uint8_t>(endLength, 0));
+        return out;
+    }
+};
+
+// Filtered rows of varied bytes: every filter in turn, starting with `first`.
+std::vector<uint8_t> VariedRows(int width, int height, int channels, int first, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(uint8_t((first + y) % 5));
+        for (int i = 0; i < width * channels; ++i) raw.push_back(uint8_t(rng() % 7 == 0 ? 255 : rng()));
+    }
+    return raw;
+}
+
+struct Outcome {
+    bool ok;
+    ImageData image;
+    std::string error;
+};
+
+Outcome DecodeBytes(const std::vector<uint8_t>& bytes) {
+    Outcome o;
+    o.ok = plat::DecodeImage(bytes.data(), bytes.size(), o.image, &o.error);
+    return o;
+}
+
+} // namespace
+
+// Files the plain reader takes give libpng's pixels exactly: libpng reads
+// the same file with an extra text chunk, which the plain reader leaves to it.
+TEST(ImageDecode, PlainPngsGiveLibpngsPixels) {
+    int cases = 0;
+    for (int colorType : {PNG_COLOR_TYPE_RGB_ALPHA, PNG_COLOR_TYPE_RGB})
+        for (int width : {1, 3, 4, 5, 8, 13, 64})
+            for (int first = 0; first < 5; ++first) {
+                SCOPED_TRACE("colour type " + std::to_string(colorType) + ", width " + std::to_string(width) +
+                             ", first filter " + std::to_string(first));
+                PlainPng png;
+                png.width = width;
+                png.height = 12;
+                png.colorType = colorType;
+                png.raw = VariedRows(width, 12, colorType == PNG_COLOR_TYPE_RGB ? 3 : 4, first, uint32_t(++cases));
+                if (first == 1) png.cuts = {1, 0, 5};  // several IDAT chunks, one empty
+                std::vector<uint8_t> plain = png.Bytes();
+                png.textChunk = true;
+                Outcome byLibpng = DecodeBytes(png.Bytes());
+                ASSERT_TRUE(byLibpng.ok) << byLibpng.error;
+                ImageData image;
+                ASSERT_TRUE(plat::codec::DecodePlainPng(plain.data(), plain.size(), image));
+                EXPECT_EQ(image.width, width);
+                EXPECT_EQ(image.height, 12);
+                EXPECT_EQ(image.pixels, byLibpng.image.pixels);
+                EXPECT_GE(image.pixels.capacity(), image.pixels.size() + 1) << "no room for the guard word";
+            }
+    // Unfiltered rows are the pixels themselves.
+    PlainPng png;
+    png.width = 2;
+    png.height = 1;
+    png.raw = {0, 1, 2, 3, 4, 250, 251, 252, 253};
+    ImageData image = Decode(png.Bytes());
+    EXPECT_EQ(image.pixels, (std::vector<uint32_t>{Argb(4, 1, 2, 3), Argb(253, 250, 251, 252)}));
+    png.colorType = PNG_COLOR_TYPE_RGB;
+    png.raw = {0, 1, 2, 3, 250, 251, 252};
+    EXPECT_EQ(Decode(png.Bytes()).pixels, (std::vector<uint32_t>{Argb(255, 1, 2, 3), Argb(255, 250, 251, 252)}));
+}
+
+// What the plain reader refuses reads as libpng reads it, errors included.
+TEST(ImageDecode, PlainPngsItRefusesKeepLibpngsOutcome) {
+    PlainPng base;
+    base.raw = VariedRows(base.width, base.height, 4, 2, 99);
+    struct Case {
+        const char* name;
+        std::function<void(PlainPng&)> change;
+        std::function<void(std::vector<uint8_t>&)> spoil;
+    };
+    const Case cases[] = {
+        {"a filter that does not exist", [](PlainPng& p) { p.raw[(5 * 4 + 1) * 2] = 5; }, {}},
+        {"a row short", [](PlainPng& p) { p.raw.resize(p.raw.size() - 21); }, {}},
+        {"a row too many", [](PlainPng& p) { p.raw.resize(p.raw.size() + 21, 0); }, {}},
+        {"bytes after the deflated data", [](PlainPng& p) { p.afterStream = {1, 2, 3}; }, {}},
+        {"no end chunk", [](PlainPng& p) { p.end = false; }, {}},
+        {"an end chunk with a body", [](PlainPng& p) { p.endLength = 4; }, {}},
+        {"a wrong image data checksum", {}, [](std::vector<uint8_t>& b) { b[33 + 8 + 3] ^= 0x10; }},
+        {"a wrong deflate checksum", {}, [](std::vector<uint8_t>& b) {
+             size_t adler = b.size() - 12 - 4 - 4;  // the last IDAT's last 4 bytes
+             b[adler] ^= 1;
+             uint32_t length = uint32_t(b[33]) << 24 | uint32_t(b[34]) << 16 | uint32_t(b[35]) << 8 | b[36];
+             uint32_t crc = uint32_t(crc32(0, b.data() + 37, length + 4));
+             for (int s = 0; s < 4; ++s) b[37 + 4 + length + size_t(s)] = uint8_t(crc >> (24 - 8 * s));
+         }},
+        {"a wrong header checksum", {}, [](std::vector<uint8_t>& b) { b[29] ^= 1; }},
+        {"cut inside the image data", {}, [](std::vector<uint8_t>& b) { b.resize(50); }},
+        {"16 bits a channel", {}, [](std::vector<uint8_t>& b) {
+             b[24] = 16;
+             uint32_t crc = uint32_t(crc32(0, b.data() + 12, 17));
+             for (int s = 0; s < 4; ++s) b[29 + size_t(s)] = uint8_t(crc >> (24 - 8 * s));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainPng png = base;
+        if (c.change) c.change(png);
+        std::vector<uint8_t> plain = png.Bytes();
+        png.textChunk = true;
+        std::vector<uint8_t> withText = png.Bytes();
+        if (c.spoil) {
+            c.spoil(plain);
+            // The same damage, shifted past the 19-byte text chunk where it lies behind the header.
+            std::vector<uint8_t> text(withText.begin() + 33, withText.begin() + 33 + 19);
+            withText = plain;
+            withText.insert(withText.begin() + 33, text.begin(), text.end());
+        }
+        ImageData image;
+        image.width = 77;
+        EXPECT_FALSE(plat::codec::DecodePlainPng(plain.data(), plain.size(), image));
+        EXPECT_EQ(image.width, 77) << "touched what it refused";
+        Outcome a = DecodeBytes(plain), b = DecodeBytes(withText);
+        EXPECT_EQ(a.ok, b.ok);
+        EXPECT_EQ(a.error, b.error);
+        EXPECT_EQ(a.image.pixels, b.image.pixels);
+    }
+}
+
+// Backing a block's pages ahead is only a hint: any block, aligned or not,
+// small or not, keeps what is written into it.
+TEST(HeapUse, BackingPagesAheadKeepsTheBlockUsable) {
+    for (size_t bytes : {size_t(1), size_t(4095), size_t(4096 * 3 + 17), size_t(1) << 20}) {
+        std::vector<uint8_t> block(bytes + 3, 7);
+        plat::BackPagesNow(block.data() + 3, bytes);
+        EXPECT_EQ(block, std::vector<uint8_t>(bytes + 3, 7)) << bytes;
+        std::fill(block.begin(), block.end(), uint8_t(9));
+        EXPECT_EQ(block.back(), 9);
     }
 }

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <thread>
 
 using namespace imagetest;
@@ -125,5 +129,53 @@ TEST_P(ReadAhead, ClearDropsWhatWasNotReadAndQueuingStartsAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Helpers, ReadAhead, ::testing::Values(0, 1, 3));
+
+} // namespace
+
+namespace {
+
+// While the one helper is stuck on a name, the thread waiting for it reads
+// the names behind it itself; the last of them lets the helper go on.
+TEST(ReadAheadWaiting, TheWaitingThreadReadsWhatNoHelperHasTaken) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool slowStarted = false, slowMayEnd = false;
+    std::map<std::string, std::thread::id> readOn;
+    plat::ReadAhead<ImageData> ahead(
+        [&](const std::string& name, ImageData& out, std::string*) {
+            std::unique_lock lock(mutex);
+            readOn[name] = std::this_thread::get_id();
+            if (name == "slow") {
+                slowStarted = true;
+                changed.notify_all();
+                // Bounded, so a reader that only waits fails instead of hanging.
+                changed.wait_for(lock, std::chrono::seconds(30), [&] { return slowMayEnd; });
+            }
+            if (name == "c") slowMayEnd = true;
+            changed.notify_all();
+            out.width = int(name.size());
+            out.pixels.assign(name.begin(), name.end());
+            return true;
+        },
+        1);
+    ahead.Queue({"slow", "a", "b", "c"});
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return slowStarted; });
+    }
+    auto text = [](const ImageData& got) { return std::string(got.pixels.begin(), got.pixels.end()); };
+    ImageData got;
+    ASSERT_TRUE(ahead.Read("slow", got));
+    EXPECT_EQ(text(got), "slow");
+    for (std::string name : {"a", "b", "c"}) {
+        ASSERT_TRUE(ahead.Read(name, got));
+        EXPECT_EQ(text(got), name);
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(readOn[name], std::this_thread::get_id()) << name;
+    }
+    std::lock_guard lock(mutex);
+    EXPECT_NE(readOn["slow"], std::this_thread::get_id());
+    EXPECT_EQ(readOn.size(), 4u) << "each name read once";
+}
 
 } // namespace
