@@ -146,6 +146,37 @@ TEST(Rasterizer, RowLoopsMatchSinglePixels) {
     SetWideSimd(true);
 }
 
+// The first and last differing words of two rows are found on every path,
+// wherever they lie in rows of any length, and none in equal rows.
+TEST(Rasterizer, DifferencesAreFoundOnEveryPath) {
+    using namespace raster;
+    const auto base = Pattern(70, 1, 21);
+    for (bool wide : {false, true}) {
+        if (wide && !WideSimdAvailable()) continue;
+        SetWideSimd(wide);
+        for (int n = 0; n <= 70; ++n)
+            for (int from = 0; from <= std::min(n, 3); ++from) {
+                auto same = base;
+                EXPECT_EQ(FirstDifference(base.data(), same.data(), from, n), n);
+                EXPECT_EQ(LastDifference(base.data(), same.data(), from, n), from - 1);
+                for (int i = from; i < n; ++i)
+                    for (int j = i; j < n; j += std::max(1, (n - i) / 3)) {
+                        auto other = base;
+                        other[size_t(i)] ^= 0x00010000u;
+                        other[size_t(j)] ^= 0x01000000u;
+                        // Words outside [from, n) differ too and must not be seen.
+                        if (from > 0) other[size_t(from - 1)] ^= 1u;
+                        if (n < 70) other[size_t(n)] ^= 1u;
+                        ASSERT_EQ(FirstDifference(base.data(), other.data(), from, n), i)
+                            << n << " " << from << " " << i << " " << j << " wide " << wide;
+                        ASSERT_EQ(LastDifference(base.data(), other.data(), from, n), j)
+                            << n << " " << from << " " << i << " " << j << " wide " << wide;
+                    }
+            }
+    }
+    SetWideSimd(true);
+}
+
 // Texels times a colour over the destination round every product as Mul8
 // on every path: each channel value of the colour against each texel value.
 TEST(Rasterizer, ColouredRowsRoundEveryProduct) {
