@@ -221,6 +221,39 @@ TEST_F(PresentTest, OnlyTheChangeIsDrawnAgainWithTheSamePixels) {
     }
 }
 
+// Changes scattered over many bands of rows (each band stretched only where
+// it changed), at band edges, far apart in one band and down a thin column
+// through several bands, all reach the screen: the frame equals the same
+// frame drawn again from scratch.
+TEST_F(PresentTest, ChangesInManyBandsAllReachTheScreen) {
+    const struct {
+        int w, h;
+    } desktops[] = {{1920, 1080}, {1680, 1050}, {1024, 768}};
+    for (const auto& d : desktops) {
+        SCOPED_TRACE(testing::Message() << d.w << "x" << d.h);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(InitOnDesktop(d.w, d.h), RESULT_OK);
+        auto bg = Pattern(800, 600, 3, true);
+        Image picture;
+        picture.SetBits(bg.data(), 800, 600, true, false);
+        D()->GetDrawBuffer()->Blit(&picture, 0, 0, FRect(0, 0, 800, 600), gColorWhite, State(DRAWMODE_COPY));
+        ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
+        const Rect spots[] = {{0, 15, 3, 1},  {797, 16, 3, 1}, {400, 31, 2, 2}, {5, 100, 4, 4}, {790, 100, 4, 4},
+                              {333, 140, 1, 200}, {0, 599, 800, 1}, {612, 447, 9, 1}};
+        for (const Rect& r : spots) D()->GetDrawBuffer()->FillRect(r, Color(0xFFFF00FFu), State(DRAWMODE_COPY));
+        ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
+        std::vector<uint32_t> kept = Presenter()->LastFrame();
+        D()->mDevice->ColorFill(D()->mBackBuffer, nullptr, 0xFFFFFFFFu);
+        ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
+        std::vector<uint32_t> whole = Presenter()->LastFrame();
+        ASSERT_EQ(kept.size(), whole.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < kept.size(); ++i) differ += kept[i] != whole[i];
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
 // The changed part of the draw buffer is found to the pixel wherever it
 // lies, from what the device wrote or what was written through a lock;
 // pixels written again with the same values are no change.
