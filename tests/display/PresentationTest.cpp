@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -24,6 +25,18 @@ protected:
         });
     }
     uint32_t FramePx(int x, int y) { return Presenter()->LastFrame()[size_t(y) * Presenter()->FrameWidth() + x]; }
+    // Pixels of the presented frame that differ from the same frame drawn
+    // again from scratch (after a write into the back buffer from elsewhere).
+    size_t DifferFromAWholeRedraw() {
+        std::vector<uint32_t> kept = Presenter()->LastFrame();
+        D()->mDevice->ColorFill(D()->mBackBuffer, nullptr, 0xFFFFFFFFu);
+        EXPECT_EQ(D()->Redraw(), RedrawResult::Presented);
+        std::vector<uint32_t> whole = Presenter()->LastFrame();
+        if (kept.size() != whole.size()) return std::max(kept.size(), whole.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < kept.size(); ++i) differ += kept[i] != whole[i];
+        return differ;
+    }
 };
 }  // namespace
 
@@ -208,15 +221,8 @@ TEST_F(PresentTest, OnlyTheChangeIsDrawnAgainWithTheSamePixels) {
         // The changed corner reached the screen (not a stale copy of the frame before).
         const Rect& pr = D()->mPresentRect;
         EXPECT_EQ(FramePx(pr.mX + pr.mWidth - 1, pr.mY + pr.mHeight - 1), 0xFFFFFFFFu);
-        std::vector<uint32_t> kept = Presenter()->LastFrame();
         // A write into the back buffer from elsewhere: everything is drawn again.
-        D()->mDevice->ColorFill(D()->mBackBuffer, nullptr, 0xFFFFFFFFu);
-        ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
-        std::vector<uint32_t> whole = Presenter()->LastFrame();
-        ASSERT_EQ(kept.size(), whole.size());
-        size_t differ = 0;
-        for (size_t i = 0; i < kept.size(); ++i) differ += kept[i] != whole[i];
-        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(DifferFromAWholeRedraw(), 0u);
         EXPECT_EQ(FramePx(0, 0), c.windowed ? 0xFF102030u : 0xFF000000u);
     }
 }
@@ -243,14 +249,7 @@ TEST_F(PresentTest, ChangesInManyBandsAllReachTheScreen) {
                               {333, 140, 1, 200}, {0, 599, 800, 1}, {612, 447, 9, 1}};
         for (const Rect& r : spots) D()->GetDrawBuffer()->FillRect(r, Color(0xFFFF00FFu), State(DRAWMODE_COPY));
         ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
-        std::vector<uint32_t> kept = Presenter()->LastFrame();
-        D()->mDevice->ColorFill(D()->mBackBuffer, nullptr, 0xFFFFFFFFu);
-        ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
-        std::vector<uint32_t> whole = Presenter()->LastFrame();
-        ASSERT_EQ(kept.size(), whole.size());
-        size_t differ = 0;
-        for (size_t i = 0; i < kept.size(); ++i) differ += kept[i] != whole[i];
-        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(DifferFromAWholeRedraw(), 0u);
     }
 }
 
