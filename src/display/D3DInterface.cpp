@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <emmintrin.h>
 
 #include "display/BatchQuad.h"
 #include "display/D3DResult.h"
@@ -16,6 +15,7 @@
 #include "display/QuadVertexCache.h"
 #include "display/TexturePieceSet.h"
 #include "display/VertexList.h"
+#include "platform/GfxRasterizer.h"
 
 using namespace plat;
 
@@ -42,33 +42,6 @@ void DebugOutput(const char* format, ...) {
 int SafeInt(float f) {
     if (!std::isfinite(f)) return 0;
     return int(std::clamp(f, -1e9f, 1e9f));
-}
-
-// Bits of the words of p and q that are equal, four at a time.
-int EqualWords(const uint32_t* p, const uint32_t* q) {
-    __m128i e = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)));
-    return _mm_movemask_ps(_mm_castsi128_ps(e));
-}
-
-// The first index from a on where p and q differ; they differ before `end`.
-int FirstDifference(const uint32_t* p, const uint32_t* q, int a, int end) {
-    for (; a + 4 <= end; a += 4) {
-        int equal = EqualWords(p + a, q + a);
-        if (equal != 0xF) return a + __builtin_ctz(~equal & 0xF);
-    }
-    while (p[a] == q[a]) ++a;
-    return a;
-}
-
-// The last index down from b where p and q differ; they differ at or after `begin`.
-int LastDifference(const uint32_t* p, const uint32_t* q, int b, int begin) {
-    for (; b - 3 >= begin; b -= 4) {
-        int equal = EqualWords(p + b - 3, q + b - 3);
-        if (equal != 0xF) return b - 3 + (31 - __builtin_clz(~equal & 0xF));
-    }
-    while (p[b] == q[b]) --b;
-    return b;
 }
 
 }  // namespace
@@ -430,18 +403,24 @@ RedrawResult D3DInterface::Redraw() {
             FRect dest(float(mPresentRect.mX), float(mPresentRect.mY), float(mPresentRect.mWidth),
                        float(mPresentRect.mHeight));
             FRect clip = whole;
+            std::vector<plat::GfxRect> rects;
             if (kept) {
-                // A source pixel reaches one source pixel further through the filter.
-                double sx = double(mPresentRect.mWidth) / mAppRect.mWidth;
-                double sy = double(mPresentRect.mHeight) / mAppRect.mHeight;
-                int x0 = mPresentRect.mX + int(std::floor((changed.mX - 1) * sx)) - 1;
-                int y0 = mPresentRect.mY + int(std::floor((changed.mY - 1) * sy)) - 1;
-                int x1 = mPresentRect.mX + int(std::ceil((changed.mX + changed.mWidth + 1) * sx)) + 1;
-                int y1 = mPresentRect.mY + int(std::ceil((changed.mY + changed.mHeight + 1) * sy)) + 1;
-                clip = FRect(float(x0), float(y0), float(x1 - x0), float(y1 - y0)).Intersection(dest);
+                // Only the rows and columns each band changed.
+                rects = StretchedChanges();
+                plat::GfxRect all = rects.empty() ? plat::GfxRect{} : rects.front();
+                for (const plat::GfxRect& r : rects) {
+                    all.left = std::min(all.left, r.left);
+                    all.right = std::max(all.right, r.right);
+                    all.bottom = r.bottom;
+                }
+                clip = FRect(float(all.left), float(all.top), float(all.right - all.left), float(all.bottom - all.top));
             }
-            mScreenImage->BlitStretched(mPresentedValid ? mPresentedImage : mDrawBuffer, dest, app, clip, gColorWhite,
-                                         copy);
+            if (!kept || !rects.empty()) {
+                if (!rects.empty()) mDevice->SetClipRects(rects.data(), uint32_t(rects.size()));
+                mScreenImage->BlitStretched(mPresentedValid ? mPresentedImage : mDrawBuffer, dest, app, clip,
+                                            gColorWhite, copy);
+                if (!rects.empty()) mDevice->SetClipRects(nullptr, 0);
+            }
         } else {
             mScreenImage->Blit(mDrawBuffer, float(mPresentRect.mX + changed.mX), float(mPresentRect.mY + changed.mY),
                                FRect(float(changed.mX), float(changed.mY), float(changed.mWidth),
@@ -465,10 +444,13 @@ Rect D3DInterface::TakeDrawBufferChanges() {
     };
     if (!fits(surface) || !fits(keptSurface) || w <= 0 || h <= 0) {
         mPresentedValid = false;
+        mChangedBands.assign(1, plat::GfxRect{0, 0, mAppRect.mWidth, mAppRect.mHeight});
         return mAppRect;
     }
     bool fresh = !mPresentedValid;
     mPresentedValid = true;
+    const int bandCount = (h + kChangeBandRows - 1) / kChangeBandRows;
+    mChangedBands.assign(size_t(bandCount), plat::GfxRect{w, h, 0, 0});
     // Only what the device wrote since the last look can differ.
     plat::GfxRect written = mDevice->TakeWrites(surface);
     if (fresh) written = plat::GfxRect{0, 0, w, h};
@@ -478,21 +460,57 @@ Rect D3DInterface::TakeDrawBufferChanges() {
     for (int y = y0; y < y1 && x0 < x1; ++y) {
         const uint32_t* row = surface->Row32(y);
         uint32_t* kept = keptSurface->Row32(y);
-        if (!fresh && std::memcmp(row + x0, kept + x0, size_t(x1 - x0) * 4) == 0) continue;
         int a = x0, b = x1 - 1;
         if (!fresh) {
-            a = FirstDifference(row, kept, a, x1);
-            b = LastDifference(row, kept, b, a);
+            a = raster::FirstDifference(row, kept, x0, x1);
+            if (a == x1) continue;
+            b = raster::LastDifference(row, kept, a, x1);
         }
         left = std::min(left, a);
         right = std::max(right, b);
         top = std::min(top, y);
         bottom = y;
         std::memcpy(kept + a, row + a, size_t(b - a + 1) * 4);
+        plat::GfxRect& band = mChangedBands[size_t(y / kChangeBandRows)];
+        band.left = std::min(band.left, a);
+        band.top = std::min(band.top, y);
+        band.right = std::max(band.right, b + 1);
+        band.bottom = y + 1;
     }
     if (fresh) return mAppRect;
     if (bottom < 0) return Rect(0, 0, 0, 0);
     return Rect(left, top, right - left + 1, bottom - top + 1);
+}
+
+std::vector<plat::GfxRect> D3DInterface::StretchedChanges() const {
+    std::vector<plat::GfxRect> out;
+    const Rect& p = mPresentRect;
+    if (mAppRect.mWidth <= 0 || mAppRect.mHeight <= 0 || p.mWidth <= 0 || p.mHeight <= 0) return out;
+    const double sx = double(p.mWidth) / mAppRect.mWidth, sy = double(p.mHeight) / mAppRect.mHeight;
+    // The columns each destination row needs, from every band reaching it.
+    std::vector<int> lo(size_t(p.mHeight), INT32_MAX), hi(size_t(p.mHeight), INT32_MIN);
+    for (const plat::GfxRect& b : mChangedBands) {
+        if (b.left >= b.right || b.top >= b.bottom) continue;
+        int x0 = std::max(p.mX, p.mX + int(std::floor((b.left - 1) * sx)) - 1);
+        int x1 = std::min(p.mX + p.mWidth, p.mX + int(std::ceil((b.right + 1) * sx)) + 1);
+        int y0 = std::max(0, int(std::floor((b.top - 1) * sy)) - 1);
+        int y1 = std::min(p.mHeight, int(std::ceil((b.bottom + 1) * sy)) + 1);
+        for (int y = y0; y < y1; ++y) {
+            lo[size_t(y)] = std::min(lo[size_t(y)], x0);
+            hi[size_t(y)] = std::max(hi[size_t(y)], x1);
+        }
+    }
+    // Runs of rows needing the same columns.
+    for (int y = 0; y < p.mHeight; ++y) {
+        if (lo[size_t(y)] >= hi[size_t(y)]) continue;
+        if (!out.empty() && out.back().bottom == p.mY + y && out.back().left == lo[size_t(y)] &&
+            out.back().right == hi[size_t(y)]) {
+            ++out.back().bottom;
+            continue;
+        }
+        out.push_back(plat::GfxRect{lo[size_t(y)], p.mY + y, hi[size_t(y)], p.mY + y + 1});
+    }
+    return out;
 }
 
 bool D3DInterface::SetCursorImage(Image* image) {

@@ -119,6 +119,10 @@ public:
     // overlay wrote there since); valid once a whole frame was taken in.
     Image* mPresentedImage = nullptr;
     bool mPresentedValid = false;
+    // Per band of kChangeBandRows draw-buffer rows, the rows and columns
+    // (right and bottom excluded) the last TakeDrawBufferChanges found changed.
+    static constexpr int kChangeBandRows = 16;
+    std::vector<plat::GfxRect> mChangedBands;
     bool mFrameKept = false;
     uint64_t mBackWritesSeen = 0;
 
@@ -161,6 +165,10 @@ public:
     // The part of the draw buffer that differs from mPresentedImage, which
     // takes the new pixels; the whole buffer when it cannot be compared.
     Rect TakeDrawBufferChanges();
+    // The back-buffer rectangles the changed bands reach when stretched
+    // (one source pixel further through the filter, one destination pixel
+    // more for rounding), each below the one before.
+    std::vector<plat::GfxRect> StretchedChanges() const;
     void ForgetCursorArea() { mCursorAreaSaved = false; }
     Image* GetScreenImage();
     bool BeginDraw();

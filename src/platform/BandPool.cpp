@@ -22,32 +22,48 @@ BandPool::~BandPool() {
     for (std::thread& t : mThreads) t.join();
 }
 
-void BandPool::Drain(std::unique_lock<std::mutex>& lock, int most) {
-    for (int taken = 0; mNext < mCount && taken < most; ++taken) {
-        int band = mNext++;
-        ++mRunning;
-        lock.unlock();
-        (*mWork)(band);
-        lock.lock();
-        --mRunning;
+int BandPool::Take(uint32_t generation, int count, const std::function<void(int)>& work, int most) {
+    int taken = 0;
+    uint64_t next = mNext.load(std::memory_order_relaxed);
+    while (taken < most) {
+        // A band of this run only: a helper woken late must not take the next run's.
+        if (uint32_t(next >> 32) != generation || int(uint32_t(next)) >= count) break;
+        if (!mNext.compare_exchange_weak(next, next + 1, std::memory_order_acquire, std::memory_order_relaxed))
+            continue;
+        work(int(uint32_t(next)));
+        ++taken;
+        next = mNext.load(std::memory_order_relaxed);
     }
+    return taken;
+}
+
+void BandPool::Finished(int done, int count) {
+    if (done == 0 || mFinished.fetch_add(done, std::memory_order_acq_rel) + done != count) return;
+    { std::lock_guard<std::mutex> lock(mMutex); }
+    mDone.notify_one();
 }
 
 void BandPool::Loop() {
-    uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mMutex);
+    uint32_t seen = 0;
     for (;;) {
-        mStart.wait(lock, [&] { return mStop || mGeneration != seen; });
-        if (mStop) return;
-        seen = mGeneration;
+        const std::function<void(int)>* work = nullptr;
+        int count = 0;
+        {
+            std::unique_lock<std::mutex> lock(mMutex);
+            mStart.wait(lock, [&] { return mStop || (mWork && mGeneration != seen); });
+            if (mStop) return;
+            seen = mGeneration;
+            work = mWork;
+            count = mCount;
+        }
         // Helpers wake each other, two more each while bands are left, so
         // the caller pays for waking one.
-        if (mNext < mCount) {
+        uint64_t next = mNext.load(std::memory_order_relaxed);
+        if (uint32_t(next >> 32) == seen && int(uint32_t(next)) < count - 1) {
             mStart.notify_one();
             mStart.notify_one();
         }
-        Drain(lock, mCount);
-        if (mRunning == 0) mDone.notify_all();
+        Finished(Take(seen, count, *work, count), count);
     }
 }
 
@@ -58,17 +74,21 @@ void BandPool::Run(int count, const std::function<void(int)>& work) {
         for (int k = 0; k < count; ++k) work(k);
         return;
     }
-    std::unique_lock<std::mutex> lock(mMutex);
-    mWork = &work;
-    mCount = count;
-    mNext = 0;
-    ++mGeneration;
+    uint32_t generation;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        generation = ++mGeneration;
+        mWork = &work;
+        mCount = count;
+        mFinished.store(0, std::memory_order_relaxed);
+        mNext.store(uint64_t(generation) << 32, std::memory_order_release);
+    }
     mStart.notify_one();
     // The caller runs its share of the bands and waits for the helpers' rest.
-    Drain(lock, (count + Width() - 1) / Width());
-    mDone.wait(lock, [&] { return mRunning == 0 && mNext >= mCount; });
+    Finished(Take(generation, count, work, (count + Width() - 1) / Width()), count);
+    std::unique_lock<std::mutex> lock(mMutex);
+    mDone.wait(lock, [&] { return mFinished.load(std::memory_order_acquire) == count; });
     mWork = nullptr;
-    mCount = 0;
 }
 
 void BandPool::RunRows(int first, int last, int64_t rowPixels, int64_t minPixels,

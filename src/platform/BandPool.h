@@ -2,6 +2,9 @@
 // A few threads that draw or copy bands of rows of one large area together
 // with the calling thread. They wait on a condition variable between runs;
 // a run wakes one, and each woken helper wakes two more while bands are left.
+// Bands are taken without a lock, so a thread finishing a band wakes no one
+// but the caller, once, when the last band is done.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -35,16 +38,22 @@ public:
 
 private:
     void Loop();
-    // Takes and runs bands until none is left or `most` were taken.
-    void Drain(std::unique_lock<std::mutex>& lock, int most);
+    // Takes and runs bands of the run `generation` until none is left or
+    // `most` were taken; the count it ran.
+    int Take(uint32_t generation, int count, const std::function<void(int)>& work, int most);
+    // Counts `done` bands as finished; the last one wakes the caller.
+    void Finished(int done, int count);
 
     std::vector<std::thread> mThreads;
     std::mutex mRunMutex;  // one run at a time
     std::mutex mMutex;
     std::condition_variable mStart, mDone;
-    const std::function<void(int)>* mWork = nullptr;
-    int mCount = 0, mNext = 0, mRunning = 0;
-    uint64_t mGeneration = 0;
+    const std::function<void(int)>* mWork = nullptr;  // these three under mMutex
+    int mCount = 0;
+    uint32_t mGeneration = 0;
+    // The run's generation (high half) and its next band (low half).
+    std::atomic<uint64_t> mNext{0};
+    std::atomic<int> mFinished{0};
     bool mStop = false;
 };
 

@@ -295,15 +295,30 @@ __attribute__((target("avx2"))) inline void Spread8(__m256i w, __m256i* lo, __m2
     *hi = _mm256_unpackhi_epi32(w, w);
 }
 
-// The horizontal bilinear pass (LerpColumns) eight pixels at a time.
+// The horizontal bilinear pass (LerpColumns) eight pixels at a time. When
+// the eight pixels' texels lie within eight texels of the row (scaled up),
+// those are loaded once and picked by permutes instead of gathered.
 __attribute__((target("avx2"))) int LerpColumnsAvx2(uint32_t* out, const uint32_t* r, const int* a, const int* b,
-                                                   const uint32_t* w, int n) {
+                                                   const uint32_t* w, int n, int rowTexels) {
     const __m256i zero = _mm256_setzero_si256();
     const int* texels = reinterpret_cast<const int*>(r);
     int k = 0;
     for (; k + 8 <= n; k += 8) {
-        __m256i c0 = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k)), 4);
-        __m256i c1 = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k)), 4);
+        __m256i ia = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
+        __m256i ib = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k));
+        __m256i c0, c1;
+        // Texel indices run monotonically along a row: the ends bound them.
+        const int base = std::min(std::min(a[k], a[k + 7]), std::min(b[k], b[k + 7]));
+        const int top = std::max(std::max(a[k], a[k + 7]), std::max(b[k], b[k + 7]));
+        if (base >= 0 && base + 8 <= rowTexels && top - base < 8) {
+            const __m256i row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + base));
+            const __m256i shift = _mm256_set1_epi32(base);
+            c0 = _mm256_permutevar8x32_epi32(row, _mm256_sub_epi32(ia, shift));
+            c1 = _mm256_permutevar8x32_epi32(row, _mm256_sub_epi32(ib, shift));
+        } else {
+            c0 = _mm256_i32gather_epi32(texels, ia, 4);
+            c1 = _mm256_i32gather_epi32(texels, ib, 4);
+        }
         __m256i wl, wh;
         Spread8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + k)), &wl, &wh);
         __m256i lo = Lerpv8(_mm256_unpacklo_epi8(c0, zero), _mm256_unpacklo_epi8(c1, zero), wl);
@@ -396,6 +411,43 @@ __attribute__((target("avx2"))) int OverConstRowAvx2(uint32_t* d, uint32_t s, ui
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), _mm256_adds_epu8(vs, _mm256_packus_epi16(lo, hi)));
     }
     return k;
+}
+
+// Sixteen words at a time: the first difference in [a, end), or where the
+// steps stopped (fewer than sixteen words left) with *found false.
+__attribute__((target("avx2"))) int FirstDifferenceAvx2(const uint32_t* p, const uint32_t* q, int a, int end,
+                                                       bool* found) {
+    for (; a + 16 <= end; a += 16) {
+        __m256i e0 = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + a)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + a)));
+        __m256i e1 = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + a + 8)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + a + 8)));
+        if (_mm256_movemask_epi8(_mm256_and_si256(e0, e1)) == -1) continue;
+        unsigned d = ~(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(e0))) |
+                       (unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(e1))) << 8)) & 0xFFFFu;
+        *found = true;
+        return a + __builtin_ctz(d);
+    }
+    *found = false;
+    return a;
+}
+
+// The same downwards: the last difference in [begin, b), or where the steps stopped.
+__attribute__((target("avx2"))) int LastDifferenceAvx2(const uint32_t* p, const uint32_t* q, int begin, int b,
+                                                      bool* found) {
+    for (; b - 16 >= begin; b -= 16) {
+        __m256i e0 = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + b - 16)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + b - 16)));
+        __m256i e1 = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + b - 8)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + b - 8)));
+        if (_mm256_movemask_epi8(_mm256_and_si256(e0, e1)) == -1) continue;
+        unsigned d = ~(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(e0))) |
+                       (unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(e1))) << 8)) & 0xFFFFu;
+        *found = true;
+        return b - 16 + (31 - __builtin_clz(d));
+    }
+    *found = false;
+    return b;
 }
 
 bool DetectAvx2() {
@@ -654,10 +706,11 @@ void ModulateRows(uint32_t* row, const uint32_t* mask, int n) {
 
 
 // Horizontal bilinear pass over one texture row.
-void LerpColumns(uint32_t* out, const uint32_t* r, const int* a, const int* b, const uint32_t* w, int n) {
+// rowTexels: the texels in the row r points at, the most that may be read.
+void LerpColumns(uint32_t* out, const uint32_t* r, const int* a, const int* b, const uint32_t* w, int n, int rowTexels) {
     int k = 0;
 #if defined(TESS_HAVE_AVX2_PATHS)
-    if (WideSimd()) k = LerpColumnsAvx2(out, r, a, b, w, n);
+    if (WideSimd()) k = LerpColumnsAvx2(out, r, a, b, w, n, rowTexels);
 #endif
 #if defined(__SSE2__)
     for (; k + 2 <= n; k += 2) {
@@ -704,7 +757,7 @@ struct FilteredRows {
         if (cols.shift)
             LerpRows(row[slot].data(), texels + cols.i0[0], texels + cols.i0[0] + 1, cols.w[0], n);
         else
-            LerpColumns(row[slot].data(), texels, cols.i0.data(), cols.i1.data(), cols.w.data(), n);
+            LerpColumns(row[slot].data(), texels, cols.i0.data(), cols.i1.data(), cols.w.data(), n, t.width);
         y[slot] = ty;
         return row[slot].data();
     }
@@ -726,6 +779,46 @@ void BilinearRowCached(uint32_t* out, FilteredRows& cache, const Texture& t, con
     LerpRows(out, h0, h1, wy, n);
 }
 }  // namespace
+
+int FirstDifference(const uint32_t* p, const uint32_t* q, int from, int to) {
+    int a = from;
+#if defined(TESS_HAVE_AVX2_PATHS)
+    if (WideSimd()) {
+        bool found = false;
+        a = FirstDifferenceAvx2(p, q, a, to, &found);
+        if (found) return a;
+    }
+#endif
+#if defined(__SSE2__)
+    for (; a + 4 <= to; a += 4) {
+        __m128i e = _mm_cmpeq_epi32(Load(p + a), Load(q + a));
+        int equal = _mm_movemask_ps(_mm_castsi128_ps(e));
+        if (equal != 0xF) return a + __builtin_ctz(~unsigned(equal) & 0xFu);
+    }
+#endif
+    while (a < to && p[a] == q[a]) ++a;
+    return a;
+}
+
+int LastDifference(const uint32_t* p, const uint32_t* q, int from, int to) {
+    int b = to;
+#if defined(TESS_HAVE_AVX2_PATHS)
+    if (WideSimd()) {
+        bool found = false;
+        b = LastDifferenceAvx2(p, q, from, b, &found);
+        if (found) return b;
+    }
+#endif
+#if defined(__SSE2__)
+    for (; b - 4 >= from; b -= 4) {
+        __m128i e = _mm_cmpeq_epi32(Load(p + b - 4), Load(q + b - 4));
+        int equal = _mm_movemask_ps(_mm_castsi128_ps(e));
+        if (equal != 0xF) return b - 4 + (31 - __builtin_clz(~unsigned(equal) & 0xFu));
+    }
+#endif
+    while (b > from && p[b - 1] == q[b - 1]) --b;
+    return b - 1;
+}
 
 bool WideSimdAvailable() {
 #if defined(TESS_HAVE_AVX2_PATHS)

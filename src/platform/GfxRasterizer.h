@@ -90,6 +90,11 @@ struct Blend {
 bool WideSimdAvailable();
 void SetWideSimd(bool on);
 
+// The first index in [from, to) where the words of p and q differ (`to`
+// when none), and the last one (from - 1 when none).
+int FirstDifference(const uint32_t* p, const uint32_t* q, int from, int to);
+int LastDifference(const uint32_t* p, const uint32_t* q, int from, int to);
+
 // Derives the blend from the device's render-state table.
 Blend MakeBlend(const uint32_t* renderStates);
 

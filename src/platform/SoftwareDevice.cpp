@@ -15,6 +15,9 @@ constexpr uint32_t kMaxSide = 8192;
 constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
 // Axis-aligned quads covering this many pixels are drawn in bands on several threads.
 constexpr int64_t kBandedPixels = 256 * 1024;
+// The same for a quad drawn in clip rectangles, and the least a band of them holds.
+constexpr int64_t kBandedClipPixels = 64 * 1024;
+constexpr int64_t kClipBandPixels = 8 * 1024;
 
 bool SizeOk(uint32_t w, uint32_t h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && uint64_t(w) * h <= kMaxPixels; }
 
@@ -379,6 +382,13 @@ HResult SoftwareDevice::SetScissorRect(const GfxRect& rect) {
     return kGfxOk;
 }
 
+HResult SoftwareDevice::SetClipRects(const GfxRect* rects, uint32_t count) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (count > 0 && !rects) return kGfxInvalidCall;
+    mClipRects.assign(rects, rects + count);
+    return kGfxOk;
+}
+
 HResult SoftwareDevice::SetStreamSource(uint32_t stream, GfxVertexBuffer* buffer, uint32_t offset, uint32_t stride) {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     if (stream != 0 || (buffer && stride != sizeof(GfxVertex))) return kGfxInvalidCall;
@@ -508,7 +518,61 @@ void SoftwareDevice::DrawVertices(uint32_t type, uint32_t count, const GfxVertex
     RasterSetup setup;
     if (!PrepareState(setup)) return;
     const raster::State& st = setup.st;
+    if (!mClipRects.empty()) {
+        DrawInClipRects(st, type, count, v);
+        return;
+    }
     NoteDraw(st, v, VertexCount(type, count));
+    DrawShapes(st, type, count, v);
+}
+
+void SoftwareDevice::DrawInClipRects(const raster::State& st, uint32_t type, uint32_t count, const GfxVertex* v) {
+    // Kept between calls; a helper thread reaches them through these references.
+    thread_local std::vector<GfxRect> rectsKept, bandsKept;
+    std::vector<GfxRect>& rects = rectsKept;
+    std::vector<GfxRect>& bands = bandsKept;
+    rects.clear();
+    int64_t pixels = 0;
+    bool below = true;  // each below the one before
+    for (const GfxRect& r : mClipRects) {
+        GfxRect c{std::max(r.left, st.clipLeft), std::max(r.top, st.clipTop), std::min(r.right, st.clipRight),
+                  std::min(r.bottom, st.clipBottom)};
+        if (Empty(c)) continue;
+        below = below && (rects.empty() || c.top >= rects.back().bottom);
+        rects.push_back(c);
+        pixels += int64_t(c.right - c.left) * (c.bottom - c.top);
+    }
+    auto clipped = [&st](const GfxRect& r) {
+        raster::State part = st;
+        part.clipLeft = r.left;
+        part.clipTop = r.top;
+        part.clipRight = r.right;
+        part.clipBottom = r.bottom;
+        return part;
+    };
+    const uint32_t n = VertexCount(type, count);
+    for (const GfxRect& r : rects) NoteDraw(clipped(r), v, n);
+    BandPool& pool = BandPool::Shared();
+    if (!below || pool.Width() < 2 || pixels < kBandedClipPixels || type != kPrimTriangleStrip || count != 2 ||
+        !st.fastPaths || !st.tex[0].pixels || !raster::IsAxisQuad(st, v)) {
+        for (const GfxRect& r : rects) DrawShapes(clipped(r), type, count, v);
+        return;
+    }
+    // Bands of about equal size, two a thread; rows are independent, so
+    // each band is the same quad clipped to its part of a rectangle.
+    const int64_t most = std::max(pixels / (2 * pool.Width()), kClipBandPixels);
+    bands.clear();
+    for (const GfxRect& r : rects) {
+        const int rows = r.bottom - r.top;
+        const int64_t area = int64_t(r.right - r.left) * rows;
+        const int parts = int(std::clamp<int64_t>((area + most - 1) / most, 1, rows));
+        for (int k = 0; k < parts; ++k)
+            bands.push_back(GfxRect{r.left, r.top + rows * k / parts, r.right, r.top + rows * (k + 1) / parts});
+    }
+    pool.Run(int(bands.size()), [&](int k) { raster::DrawAxisQuad(clipped(bands[size_t(k)]), v); });
+}
+
+void SoftwareDevice::DrawShapes(const raster::State& st, uint32_t type, uint32_t count, const GfxVertex* v) {
     switch (type) {
     case kPrimTriangleStrip:
         if (count == 2 && st.fastPaths && DrawQuadInBands(st, v)) break;
@@ -556,7 +620,7 @@ HResult SoftwareDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minIndex,
                                                uint32_t stride) {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     if (type != kPrimTriangleList || indexFormat != kFormatIndex16 || !indices || !vertices ||
-        stride != sizeof(GfxVertex) || count == 0)
+        stride != sizeof(GfxVertex) || count == 0 || !mClipRects.empty())
         return kGfxInvalidCall;
     const uint16_t* idx = static_cast<const uint16_t*>(indices);
     const GfxVertex* v = static_cast<const GfxVertex*>(vertices);
@@ -612,7 +676,7 @@ void TexelRectVertices(const GfxTexelRect& r, GfxVertex* v) {
 
 HResult SoftwareDevice::DrawTexelRects(const GfxTexelRect* rects, uint32_t count) {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    if (!rects || count == 0) return kGfxInvalidCall;
+    if (!rects || count == 0 || !mClipRects.empty()) return kGfxInvalidCall;
     for (uint32_t k = 0; k < count; ++k) {
         const GfxTexelRect& r = rects[k];
         if (!r.texture || r.width <= 0 || r.height <= 0 || r.u < 0 || r.v < 0 || r.u > r.texture->Width() - r.width ||

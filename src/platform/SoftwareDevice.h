@@ -93,6 +93,12 @@ public:
     HResult SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value);
     HResult SetTexture(uint32_t stage, GfxTexture* texture);
     HResult SetScissorRect(const GfxRect& rect);
+    // Until cleared (no rectangles), DrawPrimitiveUP and DrawPrimitive draw
+    // only inside these rectangles (within the scissor): the pixels of one
+    // draw with each rectangle as the scissor. When each rectangle lies below
+    // the one before, a large quad is drawn in all of them in one run of the
+    // band pool. The other draw calls are refused while rectangles are set.
+    HResult SetClipRects(const GfxRect* rects, uint32_t count);
     HResult SetStreamSource(uint32_t stream, GfxVertexBuffer* buffer, uint32_t offset, uint32_t stride);
 
     // Drawing.
@@ -155,6 +161,8 @@ private:
     // The written area: drawn cut to the clip.
     void NoteRects(const raster::State& st, GfxRect drawn);
     void DrawVertices(uint32_t type, uint32_t count, const GfxVertex* v);
+    void DrawShapes(const raster::State& st, uint32_t type, uint32_t count, const GfxVertex* v);
+    void DrawInClipRects(const raster::State& st, uint32_t type, uint32_t count, const GfxVertex* v);
     void Record(uint32_t type, const GfxVertex* v, size_t n);
     // The back buffer's area written since the last Present (and the
     // followed surface's since TakeWrites).
@@ -177,6 +185,7 @@ private:
     uint32_t mSamplerStates[2][kSampCount];
     uint32_t mStageStates[2][kTssCount];
     GfxRect mScissor;
+    std::vector<GfxRect> mClipRects;
     GfxViewport mViewport;
     bool mInScene = false;
     bool mFastPaths = true;

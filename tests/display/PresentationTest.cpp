@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -24,6 +25,18 @@ protected:
         });
     }
     uint32_t FramePx(int x, int y) { return Presenter()->LastFrame()[size_t(y) * Presenter()->FrameWidth() + x]; }
+    // Pixels of the presented frame that differ from the same frame drawn
+    // again from scratch (after a write into the back buffer from elsewhere).
+    size_t DifferFromAWholeRedraw() {
+        std::vector<uint32_t> kept = Presenter()->LastFrame();
+        D()->mDevice->ColorFill(D()->mBackBuffer, nullptr, 0xFFFFFFFFu);
+        EXPECT_EQ(D()->Redraw(), RedrawResult::Presented);
+        std::vector<uint32_t> whole = Presenter()->LastFrame();
+        if (kept.size() != whole.size()) return std::max(kept.size(), whole.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < kept.size(); ++i) differ += kept[i] != whole[i];
+        return differ;
+    }
 };
 }  // namespace
 
@@ -208,16 +221,35 @@ TEST_F(PresentTest, OnlyTheChangeIsDrawnAgainWithTheSamePixels) {
         // The changed corner reached the screen (not a stale copy of the frame before).
         const Rect& pr = D()->mPresentRect;
         EXPECT_EQ(FramePx(pr.mX + pr.mWidth - 1, pr.mY + pr.mHeight - 1), 0xFFFFFFFFu);
-        std::vector<uint32_t> kept = Presenter()->LastFrame();
         // A write into the back buffer from elsewhere: everything is drawn again.
-        D()->mDevice->ColorFill(D()->mBackBuffer, nullptr, 0xFFFFFFFFu);
-        ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
-        std::vector<uint32_t> whole = Presenter()->LastFrame();
-        ASSERT_EQ(kept.size(), whole.size());
-        size_t differ = 0;
-        for (size_t i = 0; i < kept.size(); ++i) differ += kept[i] != whole[i];
-        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(DifferFromAWholeRedraw(), 0u);
         EXPECT_EQ(FramePx(0, 0), c.windowed ? 0xFF102030u : 0xFF000000u);
+    }
+}
+
+// Changes scattered over many bands of rows (each band stretched only where
+// it changed), at band edges, far apart in one band and down a thin column
+// through several bands, all reach the screen: the frame equals the same
+// frame drawn again from scratch.
+TEST_F(PresentTest, ChangesInManyBandsAllReachTheScreen) {
+    const struct {
+        int w, h;
+    } desktops[] = {{1920, 1080}, {1680, 1050}, {1024, 768}};
+    for (const auto& d : desktops) {
+        SCOPED_TRACE(testing::Message() << d.w << "x" << d.h);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(InitOnDesktop(d.w, d.h), RESULT_OK);
+        auto bg = Pattern(800, 600, 3, true);
+        Image picture;
+        picture.SetBits(bg.data(), 800, 600, true, false);
+        D()->GetDrawBuffer()->Blit(&picture, 0, 0, FRect(0, 0, 800, 600), gColorWhite, State(DRAWMODE_COPY));
+        ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
+        const Rect spots[] = {{0, 15, 3, 1},  {797, 16, 3, 1}, {400, 31, 2, 2}, {5, 100, 4, 4}, {790, 100, 4, 4},
+                              {333, 140, 1, 200}, {0, 599, 800, 1}, {612, 447, 9, 1}};
+        for (const Rect& r : spots) D()->GetDrawBuffer()->FillRect(r, Color(0xFFFF00FFu), State(DRAWMODE_COPY));
+        ASSERT_EQ(D()->Redraw(), RedrawResult::Presented);
+        EXPECT_EQ(DifferFromAWholeRedraw(), 0u);
     }
 }
 

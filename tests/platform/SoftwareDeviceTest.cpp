@@ -146,6 +146,37 @@ TEST(Rasterizer, RowLoopsMatchSinglePixels) {
     SetWideSimd(true);
 }
 
+// The first and last differing words of two rows are found on every path,
+// wherever they lie in rows of any length, and none in equal rows.
+TEST(Rasterizer, DifferencesAreFoundOnEveryPath) {
+    using namespace raster;
+    const auto base = Pattern(70, 1, 21);
+    for (bool wide : {false, true}) {
+        if (wide && !WideSimdAvailable()) continue;
+        SetWideSimd(wide);
+        for (int n = 0; n <= 70; ++n)
+            for (int from = 0; from <= std::min(n, 3); ++from) {
+                auto same = base;
+                EXPECT_EQ(FirstDifference(base.data(), same.data(), from, n), n);
+                EXPECT_EQ(LastDifference(base.data(), same.data(), from, n), from - 1);
+                for (int i = from; i < n; ++i)
+                    for (int j = i; j < n; j += std::max(1, (n - i) / 3)) {
+                        auto other = base;
+                        other[size_t(i)] ^= 0x00010000u;
+                        other[size_t(j)] ^= 0x01000000u;
+                        // Words outside [from, n) differ too and must not be seen.
+                        if (from > 0) other[size_t(from - 1)] ^= 1u;
+                        if (n < 70) other[size_t(n)] ^= 1u;
+                        ASSERT_EQ(FirstDifference(base.data(), other.data(), from, n), i)
+                            << n << " " << from << " " << i << " " << j << " wide " << wide;
+                        ASSERT_EQ(LastDifference(base.data(), other.data(), from, n), j)
+                            << n << " " << from << " " << i << " " << j << " wide " << wide;
+                    }
+            }
+    }
+    SetWideSimd(true);
+}
+
 // Texels times a colour over the destination round every product as Mul8
 // on every path: each channel value of the colour against each texel value.
 TEST(Rasterizer, ColouredRowsRoundEveryProduct) {
@@ -544,6 +575,73 @@ TEST_F(DeviceTest, WideAndNarrowLoopsDrawTheSamePixels) {
         mTex.clear();
     }
     raster::SetWideSimd(true);
+}
+
+// A quad drawn in clip rectangles gives the pixels of one draw with each
+// rectangle as the scissor, and nothing outside them: rectangles each below
+// the one before (one run of the band pool) and ones that are not, large
+// and small, scaled and 1:1, within a scissor that cuts some of them. The
+// other draw calls are refused while rectangles are set.
+TEST_F(DeviceTest, ClipRectanglesDrawAsScissorsDo) {
+    mDevice->Release();
+    mTarget->Release();
+    Make(700, 600);
+    const auto tex = Pattern(300, 250, 8);
+    mDevice->SetTexture(0, Texture(300, 250, tex));
+    Filter(true);
+    struct Case {
+        const char* what;
+        std::vector<GfxRect> rects;
+        float scale;
+        GfxRect scissor;  // empty: none
+    };
+    const Case cases[] = {
+        {"bands", {{10, 0, 690, 40}, {0, 40, 700, 300}, {300, 300, 310, 301}, {5, 350, 650, 599}}, 2.3f, {}},
+        {"small", {{3, 3, 9, 9}, {100, 10, 140, 30}}, 2.3f, {}},
+        {"not below", {{0, 200, 400, 500}, {100, 0, 600, 250}}, 2.3f, {}},
+        {"scissor cuts", {{0, 0, 700, 200}, {0, 200, 700, 600}}, 2.3f, {50, 150, 650, 450}},
+        {"one to one", {{0, 0, 320, 120}, {20, 120, 200, 260}}, 1.0f, {}},
+    };
+    const auto bg = Pattern(700, 600, 9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GfxVertex v[4];
+        Quad(v, 1.3f, 2.6f, 1.3f + 300 * c.scale, 2.6f + 250 * c.scale, 0, 0, 1, 1);
+        const bool scissor = c.scissor.right > c.scissor.left;
+        std::vector<uint32_t> want[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int y = 0; y < 600; ++y) std::memcpy(mTarget->Row32(y), &bg[size_t(y) * 700], 700 * 4);
+            mDevice->SetRenderState(kRsScissorTestEnable, 1);
+            if (pass == 0) {
+                // Each rectangle as the scissor (within the case's scissor).
+                for (const GfxRect& r : c.rects) {
+                    GfxRect s = r;
+                    if (scissor)
+                        s = GfxRect{std::max(r.left, c.scissor.left), std::max(r.top, c.scissor.top),
+                                    std::min(r.right, c.scissor.right), std::min(r.bottom, c.scissor.bottom)};
+                    if (s.left >= s.right || s.top >= s.bottom) continue;
+                    mDevice->SetScissorRect(s);
+                    DrawQuad(v);
+                }
+            } else {
+                mDevice->SetScissorRect(scissor ? c.scissor : GfxRect{0, 0, 700, 600});
+                ASSERT_EQ(mDevice->SetClipRects(c.rects.data(), uint32_t(c.rects.size())), kGfxOk);
+                DrawQuad(v);
+                GfxTexelRect tr{mTex[0], 0, 0, 4, 4, 0, 0, 0xFFFFFFFFu};
+                EXPECT_EQ(mDevice->DrawTexelRects(&tr, 1), kGfxInvalidCall);
+                const uint16_t idx[6] = {0, 1, 2, 1, 2, 3};
+                EXPECT_EQ(mDevice->DrawIndexedPrimitiveUP(kPrimTriangleList, 0, 4, 2, idx, kFormatIndex16, v, 36),
+                          kGfxInvalidCall);
+                ASSERT_EQ(mDevice->SetClipRects(nullptr, 0), kGfxOk);
+            }
+            mDevice->SetRenderState(kRsScissorTestEnable, 0);
+            want[pass] = Pixels();
+        }
+        size_t differ = 0;
+        for (size_t i = 0; i < want[0].size(); ++i) differ += want[0][i] != want[1][i];
+        EXPECT_EQ(differ, 0u);
+        EXPECT_NE(want[1], bg);
+    }
 }
 
 // A line strip steps from each point to the next, one pixel per step at the
