@@ -722,7 +722,7 @@ bool SoftwareDevice::DrawsPixelRects() const {
 
 HResult SoftwareDevice::DrawPixelRects(const GfxPixelRect* rects, uint32_t count) {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    if (!rects || count == 0 || !mFastPaths || mTextures[1]) return kGfxInvalidCall;
+    if (!rects || count == 0 || !mFastPaths || mTextures[1] || !mClipRects.empty()) return kGfxInvalidCall;
     for (uint32_t k = 0; k < count; ++k) {
         const GfxPixelRect& r = rects[k];
         if (!r.pixels || r.width <= 0 || r.height <= 0 || r.pitch < r.width) return kGfxInvalidCall;

@@ -629,6 +629,9 @@ TEST_F(DeviceTest, ClipRectanglesDrawAsScissorsDo) {
                 DrawQuad(v);
                 GfxTexelRect tr{mTex[0], 0, 0, 4, 4, 0, 0, 0xFFFFFFFFu};
                 EXPECT_EQ(mDevice->DrawTexelRects(&tr, 1), kGfxInvalidCall);
+                const uint32_t px[16] = {};
+                GfxPixelRect pr{px, 4, 0, 0, 4, 4, 0xFFFFFFFFu};
+                EXPECT_EQ(mDevice->DrawPixelRects(&pr, 1), kGfxInvalidCall);
                 const uint16_t idx[6] = {0, 1, 2, 1, 2, 3};
                 EXPECT_EQ(mDevice->DrawIndexedPrimitiveUP(kPrimTriangleList, 0, 4, 2, idx, kFormatIndex16, v, 36),
                           kGfxInvalidCall);
