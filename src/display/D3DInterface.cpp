@@ -881,6 +881,10 @@ bool Whole(float v, int* out) {
 }
 }  // namespace
 
+bool D3DInterface::SetUpAlike(const RenderState& a, const Image* imageA, const RenderState& b, const Image* imageB) {
+    return a == b && (imageA == imageB || (imageA && imageB && imageA->mPremultiplied == imageB->mPremultiplied));
+}
+
 bool D3DInterface::BlitTexelRun(const std::vector<RunQuad>& quads) {
     // Scratch kept between runs, guarded by the device lock.
     static std::vector<plat::GfxTexelRect> rects;
@@ -912,15 +916,11 @@ bool D3DInterface::BlitTexelRun(const std::vector<RunQuad>& quads) {
         ends.push_back(rects.size());
     }
     // In order, one call per stretch of quads that ApplyDrawState sets up alike.
-    auto alike = [](const RunQuad& a, const RunQuad& b) {
-        return a.mState == b.mState && (a.mImage == b.mImage || (a.mImage && b.mImage &&
-                                                                  a.mImage->mPremultiplied == b.mImage->mPremultiplied));
-    };
     size_t from = 0;
     for (size_t i = 0; i < quads.size(); ++i) {
         const RunQuad& q = quads[i];
         bool last = i + 1 == quads.size();
-        if (!last && alike(quads[i + 1], q)) continue;
+        if (!last && SetUpAlike(quads[i + 1].mState, quads[i + 1].mImage, q.mState, q.mImage)) continue;
         if (ends[i] > from) {
             ApplyDrawState(q.mState, q.mImage);
             CheckD3DResult(mDevice->DrawTexelRects(rects.data() + from, uint32_t(ends[i] - from)), "DrawTexelRects");

@@ -206,6 +206,8 @@ public:
     // false when its textures are not power-of-two pieces covering it.
     // The caller holds the device lock.
     bool CopyTexels(Image* image, const Rect& src, uint32_t* out);
+    // True when ApplyDrawState sets the device up the same for both draws.
+    static bool SetUpAlike(const RenderState& a, const Image* imageA, const RenderState& b, const Image* imageB);
     void BlitTriangles(const TexturedTriangle* triangles, int count, const Color& color, const RenderState& state,
                        Image* image, float x, float y);
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, const RenderState& state);

@@ -143,16 +143,22 @@ bool Graphics::WholePixels() const {
            whole(mClipRect.mWidth) && whole(mClipRect.mHeight);
 }
 
+bool Graphics::ClipWhole(int x, int y, int width, int height, Rect* visible) const {
+    const int tx = x + int(mTransX), ty = y + int(mTransY);
+    const int cx = int(mClipRect.mX), cy = int(mClipRect.mY);
+    const int left = std::max(tx, cx), right = std::min(tx + width, cx + int(mClipRect.mWidth));
+    const int top = std::max(ty, cy), bottom = std::min(ty + height, cy + int(mClipRect.mHeight));
+    if (right <= left || bottom <= top) return false;
+    *visible = Rect(left, top, right - left, bottom - top);
+    return true;
+}
+
 bool Graphics::ImageDrawPartWhole(const Image* image, int x, int y, const Rect& src, Rect* visible, Rect* cut) const {
     if (!image) return false;
     if (src.mX + src.mWidth > image->mWidth || src.mY + src.mHeight > image->mHeight) return false;
-    const int tx = x + int(mTransX), ty = y + int(mTransY);
-    const int cx = int(mClipRect.mX), cy = int(mClipRect.mY);
-    const int left = std::max(tx, cx), right = std::min(tx + src.mWidth, cx + int(mClipRect.mWidth));
-    const int top = std::max(ty, cy), bottom = std::min(ty + src.mHeight, cy + int(mClipRect.mHeight));
-    if (right <= left || bottom <= top) return false;
-    *visible = Rect(left, top, right - left, bottom - top);
-    *cut = Rect(left + src.mX - tx, top + src.mY - ty, right - left, bottom - top);
+    if (!ClipWhole(x, y, src.mWidth, src.mHeight, visible)) return false;
+    *cut = Rect(visible->mX + src.mX - (x + int(mTransX)), visible->mY + src.mY - (y + int(mTransY)),
+                visible->mWidth, visible->mHeight);
     return true;
 }
 

@@ -86,6 +86,9 @@ public:
     // ImageDrawPart then gives whole numbers, which ImageDrawPartWhole works
     // out in integers for x and y under 2^22 as well.
     bool WholePixels() const;
+    // Under WholePixels, the part of a width x height rectangle at (x, y)
+    // that shows, in destination coordinates; false when none does.
+    bool ClipWhole(int x, int y, int width, int height, Rect* visible) const;
     bool ImageDrawPartWhole(const Image* image, int x, int y, const Rect& src, Rect* visible, Rect* cut) const;
     void DrawImageF(Image* image, float x, float y);
     void DrawImageF(Image* image, float x, float y, const Rect& src);

@@ -419,8 +419,7 @@ bool ImageFont::DrawWhole(Graphics* g, int x, int y, const std::string& text, co
         out.group = k;
         for (size_t j = 0; j < k; ++j) {
             const Layer& other = layers[j];
-            if (other.state == out.state && other.image && out.image &&
-                (other.image == out.image || other.image->mPremultiplied == out.image->mPremultiplied)) {
+            if (D3DInterface::SetUpAlike(other.state, other.image, out.state, out.image)) {
                 out.group = other.group;
                 break;
             }
@@ -451,8 +450,6 @@ bool ImageFont::DrawWhole(Graphics* g, int x, int y, const std::string& text, co
         groups[size_t(b)].clear();
     }
     const int tx = int(g->mTransX), ty = int(g->mTransY);
-    const int clipLeft = int(g->mClipRect.mX), clipTop = int(g->mClipRect.mY);
-    const int clipRight = clipLeft + int(g->mClipRect.mWidth), clipBottom = clipTop + int(g->mClipRect.mHeight);
     constexpr int kWhole = 1 << 22;
     int pen = x;
     int next = text.empty() ? 0 : MappedCode(text[0]);
@@ -471,14 +468,13 @@ bool ImageFont::DrawWhole(Graphics* g, int x, int y, const std::string& text, co
             if (!cell.mPixels) continue;
             const int drawX = drawPen + cell.mX, drawY = y + cell.mY;
             if (drawX <= -kWhole || drawX >= kWhole || drawY <= -kWhole || drawY >= kWhole) return false;
+            Rect shown;
+            if (!g->ClipWhole(drawX, drawY, cell.mWidth, cell.mHeight, &shown)) continue;
             const int gx = drawX + tx, gy = drawY + ty;
-            const int left = std::max(gx, clipLeft), right = std::min(gx + cell.mWidth, clipRight);
-            const int top = std::max(gy, clipTop), bottom = std::min(gy + cell.mHeight, clipBottom);
-            if (right <= left || bottom <= top) continue;
             const size_t bucket = size_t(cell.mBucket);
             buckets[bucket].push_back(plat::GfxPixelRect{
-                cell.mPixels + size_t(top - gy) * size_t(cell.mWidth) + size_t(left - gx), cell.mWidth, left, top,
-                right - left, bottom - top, layer.tint ? 0xFFFFFFFFu : layer.color});
+                cell.mPixels + size_t(shown.mY - gy) * size_t(cell.mWidth) + size_t(shown.mX - gx), cell.mWidth,
+                shown.mX, shown.mY, shown.mWidth, shown.mHeight, layer.tint ? 0xFFFFFFFFu : layer.color});
             groups[bucket].push_back(layer.group);
         }
     }

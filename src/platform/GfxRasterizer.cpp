@@ -1003,9 +1003,7 @@ void TexelRows(const State& st, int i0, int i1, int j0, int j1, const uint32_t* 
         BlendRow(st.blend, d, row.data(), n);
     }
 }
-}  // namespace
 
-namespace {
 // The part of a rectangle at (x, y) inside the clip; false when none is.
 inline bool ClipRect(const State& st, int x, int y, int width, int height, int* i0, int* i1, int* j0, int* j1) {
     *i0 = std::max(x, st.clipLeft);

@@ -66,6 +66,14 @@ void Unite(GfxRect& into, const GfxRect& r) {
     into.bottom = std::max(into.bottom, r.bottom);
 }
 
+// The part of r inside c (empty when none is).
+GfxRect Intersection(const GfxRect& r, const GfxRect& c) {
+    return GfxRect{std::max(r.left, c.left), std::max(r.top, c.top), std::min(r.right, c.right),
+                   std::min(r.bottom, c.bottom)};
+}
+
+GfxRect ClipOf(const raster::State& st) { return GfxRect{st.clipLeft, st.clipTop, st.clipRight, st.clipBottom}; }
+
 }  // namespace
 
 namespace {
@@ -300,11 +308,8 @@ HResult SoftwareDevice::Clear(uint32_t count, const GfxRect* rects, uint32_t fla
     if (!(flags & kClearTarget)) return kGfxOk;
     GfxRect whole = Whole(mRenderTarget);
     auto clip = [&](GfxRect r) {
-        r.left = std::max(r.left, whole.left);
-        r.top = std::max(r.top, whole.top);
-        r.right = std::min(r.right, whole.right);
-        r.bottom = std::min(r.bottom, whole.bottom);
-        if (r.left < r.right && r.top < r.bottom) {
+        r = Intersection(r, whole);
+        if (!Empty(r)) {
             FillRect(mRenderTarget, r, color);
             NoteWrite(mRenderTarget, r);
         }
@@ -451,11 +456,8 @@ GfxRect SoftwareDevice::TakeWrites(GfxSurface* surface) {
     if (!surface) return GfxRect{};
     GfxRect r = Whole(surface);
     if (surface == mFollowed && surface->LockWrites() == mFollowedLockWrites) {
-        r.left = std::max(r.left, mFollowedChanged.left);
-        r.top = std::max(r.top, mFollowedChanged.top);
-        r.right = std::min(r.right, mFollowedChanged.right);
-        r.bottom = std::min(r.bottom, mFollowedChanged.bottom);
-        if (r.left >= r.right || r.top >= r.bottom) r = GfxRect{};
+        r = Intersection(r, mFollowedChanged);
+        if (Empty(r)) r = GfxRect{};
     } else if (surface != mFollowed) {
         surface->AddRef();
         if (mFollowed) mFollowed->Release();
@@ -473,7 +475,7 @@ uint64_t SoftwareDevice::BackBufferWrites() const {
 
 void SoftwareDevice::NoteDraw(const raster::State& st, const GfxVertex* v, size_t n) {
     if ((mRenderTarget != mBackBuffer && mRenderTarget != mFollowed) || n == 0) return;
-    GfxRect r{st.clipLeft, st.clipTop, st.clipRight, st.clipBottom};
+    GfxRect r = ClipOf(st);
     float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
     for (size_t k = 1; k < n; ++k) {
         x0 = std::min(x0, v[k].x);
@@ -535,8 +537,7 @@ void SoftwareDevice::DrawInClipRects(const raster::State& st, uint32_t type, uin
     int64_t pixels = 0;
     bool below = true;  // each below the one before
     for (const GfxRect& r : mClipRects) {
-        GfxRect c{std::max(r.left, st.clipLeft), std::max(r.top, st.clipTop), std::min(r.right, st.clipRight),
-                  std::min(r.bottom, st.clipBottom)};
+        const GfxRect c = Intersection(r, ClipOf(st));
         if (Empty(c)) continue;
         below = below && (rects.empty() || c.top >= rects.back().bottom);
         rects.push_back(c);
@@ -717,12 +718,12 @@ HResult SoftwareDevice::DrawTexelRects(const GfxTexelRect* rects, uint32_t count
 
 bool SoftwareDevice::DrawsPixelRects() const {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    return mFastPaths && !mTextures[1];
+    return PixelRectsDrawable();
 }
 
 HResult SoftwareDevice::DrawPixelRects(const GfxPixelRect* rects, uint32_t count) {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    if (!rects || count == 0 || !mFastPaths || mTextures[1] || !mClipRects.empty()) return kGfxInvalidCall;
+    if (!rects || count == 0 || !PixelRectsDrawable() || !mClipRects.empty()) return kGfxInvalidCall;
     for (uint32_t k = 0; k < count; ++k) {
         const GfxPixelRect& r = rects[k];
         if (!r.pixels || r.width <= 0 || r.height <= 0 || r.pitch < r.width) return kGfxInvalidCall;
@@ -747,12 +748,8 @@ bool SoftwareDevice::BeginRects(RasterSetup& setup) {
     return PrepareState(setup);
 }
 
-void SoftwareDevice::NoteRects(const raster::State& st, GfxRect drawn) {
-    drawn.left = std::max(drawn.left, st.clipLeft);
-    drawn.top = std::max(drawn.top, st.clipTop);
-    drawn.right = std::min(drawn.right, st.clipRight);
-    drawn.bottom = std::min(drawn.bottom, st.clipBottom);
-    NoteWrite(mRenderTarget, drawn);
+void SoftwareDevice::NoteRects(const raster::State& st, const GfxRect& drawn) {
+    NoteWrite(mRenderTarget, Intersection(drawn, ClipOf(st)));
 }
 
 uint32_t SoftwareDevice::GetRenderState(uint32_t state) const {

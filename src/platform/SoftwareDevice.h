@@ -159,7 +159,9 @@ private:
     // A draw of rectangles counted, and its raster state; false when nothing can be drawn.
     bool BeginRects(struct RasterSetup& setup);
     // The written area: drawn cut to the clip.
-    void NoteRects(const raster::State& st, GfxRect drawn);
+    void NoteRects(const raster::State& st, const GfxRect& drawn);
+    // What DrawsPixelRects answers, with the lock held.
+    bool PixelRectsDrawable() const { return mFastPaths && !mTextures[1]; }
     void DrawVertices(uint32_t type, uint32_t count, const GfxVertex* v);
     void DrawShapes(const raster::State& st, uint32_t type, uint32_t count, const GfxVertex* v);
     void DrawInClipRects(const raster::State& st, uint32_t type, uint32_t count, const GfxVertex* v);
